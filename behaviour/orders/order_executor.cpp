@@ -6,6 +6,7 @@
 #include "behaviour/orders/finish_activity.h"
 #include "behaviour/orders/work_orders.h"
 #include "behaviour/orders/work_steps.h"
+#include "behaviour/search/job_choice.h"
 #include "behaviour/search/job_state.h"
 #include "behaviour/search/search_drivers.h"
 #include "behaviour/unit_boarding.h"
@@ -890,6 +891,21 @@ void ExecuteInsideOrders(tclovek* h) {
     }
 }
 
+namespace {
+
+// A lone own job order ('~') of a human that stands on the map as its
+// placement says (see IsPlacementSettled) and searches now: when its job
+// choice is empty, the order ends in its path stage without a path.
+bool MayStayOnMap(const tjednotka* o) {
+    const torder* t = o->orders;
+    if (t == nullptr || t->code != '~' || t->next != nullptr || t->repeat != 0) return false;
+    if (o->plan != 0 || Searchcredits < 0 || o->attack_kind == 23 || o->size > 2) return false;
+    const tclovek* h = AsHuman(o);
+    return h != nullptr && h->inside == nullptr && IsPlacementSettled(o);
+}
+
+} // namespace
+
 void ExecuteOrders(tjednotka* o) {
     g_search_result = 0;
     while (o->orders != nullptr && !IsOrderValid(o)) {
@@ -913,8 +929,13 @@ void ExecuteOrders(tjednotka* o) {
     if (!PreConvert(o) || o->orders == nullptr) return;
     const bool path = Instant(o) == Flow::Path && !IsBuildingObj(o);
     const bool waits = path && o->plan == 0 && Searchcredits < 0;
-    const bool lift = o->placed != 0 && o->number >= 1 && o->number <= kMaxObjects && !waits &&
-                      (path || (o->activity == 0 && o->plan > 0));
+    const bool may_lift = o->placed != 0 && o->number >= 1 && o->number <= kMaxObjects && !waits &&
+                          (path || (o->activity == 0 && o->plan > 0));
+    // The search takes the unit off the map and puts it back after its
+    // step has started. A unit whose job order ends without a path stays:
+    // putting it back would leave the map and the unit as they were.
+    const TEmptyJobChoice empty(may_lift && path && MayStayOnMap(o) ? o : nullptr, micrologic.max_job);
+    const bool lift = may_lift && !empty.Empty();
     if (lift) RemoveUnitFromMap(o, false);
     if (path) PathStage(o);
     if (o->orders != nullptr || o->plan > 0) StartStep(o);

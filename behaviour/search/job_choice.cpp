@@ -1,5 +1,10 @@
 #include "behaviour/search/job_choice.h"
 
+#include <cassert>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "behaviour/search/cargo_goals.h"
 #include "behaviour/search/firing_positions.h"
 #include "behaviour/search/goal_shapes.h"
@@ -53,18 +58,25 @@ int32_t Times100(int32_t v) { return v == kNone ? kNone : v * 100; }
 
 // The sides whose objects are u's enemies by attitude, with side 0, whose
 // objects may count as enemies by what they attack; and the friendly sides.
-uint16_t EnemySides(const tjednotka* u) {
-    uint16_t m = 1;
-    for (int32_t s = 0; s < kSides; ++s)
-        if (GetAttitude(u->side, s) == kEnemy) m = static_cast<uint16_t>(m | 1u << s);
-    return m;
-}
-uint16_t FriendSides(const tjednotka* u) {
+// The attitude table is read as GetAttitude reads it: a side outside the
+// table is neutral towards every side.
+uint16_t SidesOfAttitude(const tjednotka* u, uint8_t attitude) {
+    if (!IsSideNumber(u->side)) return attitude == kNeutral ? static_cast<uint16_t>((1u << kSides) - 1) : 0;
+    const uint8_t* row = SideAttitude[u->side];
+#if defined(__SSE2__)
+    static_assert(kSides == 9, "eight sides in a register and the ninth alone");
+    const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row));
+    const auto m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, _mm_set1_epi8(static_cast<char>(attitude)))));
+    return static_cast<uint16_t>((m & 0xFFu) | (row[8] == attitude ? 1u << 8 : 0u));
+#else
     uint16_t m = 0;
     for (int32_t s = 0; s < kSides; ++s)
-        if (GetAttitude(u->side, s) == kFriend) m = static_cast<uint16_t>(m | 1u << s);
+        if (row[s] == attitude) m = static_cast<uint16_t>(m | 1u << s);
     return m;
+#endif
 }
+uint16_t EnemySides(const tjednotka* u) { return static_cast<uint16_t>(1u | SidesOfAttitude(u, kEnemy)); }
+uint16_t FriendSides(const tjednotka* u) { return SidesOfAttitude(u, kFriend); }
 
 // The enemies u's side sees within `reach` hexes.
 TSlotClause SeenEnemies(const tjednotka* u, int32_t reach) {
@@ -134,24 +146,36 @@ int32_t GetAttackPriority(const tjednotka* u, const tjednotka* t) {
     return p < 0 ? 0 : p;
 }
 
-void MarkJobGoals(tsearchwork& w, tjednotka* u) {
-    tclovek* h = AsHuman(u);
-    if (h == nullptr) return;
-    tjobvalues v = JobsOfClassType(GetHumanClassType(h));
+namespace {
+
+// What the job choice of a human settles before it marks anything: the job
+// values of its class and order (scaled when it is warned off by an
+// attacker), whether it is warned and weak, and the clauses of its question
+// to the place index (none when it only flees).
+struct TJobAsk {
+    tjobvalues v;
+    int32_t cls = 0;
+    const tjednotka* attacker = nullptr;
+    bool warned = false;
+    bool weak = false;
+    TSlotClause clauses[2];
+    int32_t asked = 0;
+};
+
+TJobAsk AskOf(const tclovek* h, int32_t reach, int32_t attack_reach) {
+    const tjednotka* u = h;
+    TJobAsk a;
+    tjobvalues& v = a.v;
+    v = JobsOfClassType(GetHumanClassType(h));
     const char code = u->orders != nullptr ? u->orders->code : 0;
     if (code == '^' || code == 'a') v.C = v.lt = v.o = v.h = kNone;
     if (code == '/') v = tjobvalues{kNone, kNone, kNone, kNone, kNone, v.r, kNone};
-    w.goals_marked = false;
-    JobResult.best_weight = 1000;
-    JobResult.direct_value = 1000;
-    JobResult.direct_object = nullptr;
-    const int32_t cls = GetHumanClass(h);
-    const bool worker_option = IsWorkerClass(cls) && WorkerWarningSide(u->side);
-    const tjednotka* attacker = GetObjectByNumber(u->last_attacker);
-    const bool warned =
-        (AttackWarningSide(u->side) || worker_option) && attacker != nullptr && attacker->side != u->side;
-    const bool weak = (u->life <= 500 || worker_option) && (MultiplayerGame != 0 || u->side == LocalSide);
-    if (warned) {
+    a.cls = GetHumanClass(h);
+    const bool worker_option = IsWorkerClass(a.cls) && WorkerWarningSide(u->side);
+    a.attacker = GetObjectByNumber(u->last_attacker);
+    a.warned = a.attacker != nullptr && a.attacker->side != u->side && (AttackWarningSide(u->side) || worker_option);
+    a.weak = (MultiplayerGame != 0 || u->side == LocalSide) && (u->life <= 500 || worker_option);
+    if (a.warned) {
         v.A = Times100(v.A);
         v.l = Times100(v.l);
         v.r = Times100(v.r);
@@ -159,23 +183,91 @@ void MarkJobGoals(tsearchwork& w, tjednotka* u) {
         v.h = Times100(v.h);
         v.C = v.lt = kNone;
     }
+    if (a.warned && a.weak) return a;
+    // The objects a job may be marked at, from the place index in table
+    // order: seen enemies within attack reach when the class attacks,
+    // friends within reach that are being built, hurt or buildings when the
+    // class takes such jobs. Each is tested with its record; nothing else
+    // could mark a goal.
+    const bool attacks = v.A != kNone && !(u->attack_kind == 19 && h->aggressivity != 50);
+    const bool delivers = !a.warned && v.lt != kNone && CanCarryCargo(u);
+    const uint16_t friend_jobs =
+        static_cast<uint16_t>((v.h != kNone ? kJobUnderConstruction : 0) | (v.l != kNone || v.r != kNone ? kJobHurt : 0) |
+                              (v.o != kNone || delivers ? kJobBuilding : 0));
+    if (attacks) a.clauses[a.asked++] = SeenEnemies(u, attack_reach);
+    if (friend_jobs != 0) a.clauses[a.asked++] = FriendsWith(u, reach + 2, friend_jobs);
+    return a;
+}
+
+// Whether the human looks for crates or depots.
+bool LooksForCargo(const tjednotka* u, const TJobAsk& a) {
+    return !a.warned && a.v.C != kNone && u->side > 0 && CanCarryCargo(u);
+}
+
+} // namespace
+
+namespace {
+
+// Whether the choice marks no goal, takes no direct job and flees from no
+// attacker: it is not warned, looks for no crates, and no object the place
+// index gives (a superset of those the marking tests) may take a job.
+bool ChoiceIsEmpty(const tclovek* h, int32_t reach, int32_t attack_reach) {
+    const TJobAsk a = AskOf(h, reach, attack_reach);
+    if (a.warned || LooksForCargo(h, a)) return false;
+    if (a.asked == 0) return true;
+    uint16_t near[kMaxObjects];
+    return SlotsMatching(h->x, h->y, a.clauses, a.asked, near) == 0;
+}
+
+// The human whose choice a living TEmptyJobChoice found empty, and the
+// reaches it was asked with.
+struct TEmptyNote {
+    const tjednotka* unit = nullptr;
+    TJobReach reach;
+};
+TEmptyNote g_empty;
+
+} // namespace
+
+TEmptyJobChoice::TEmptyJobChoice(const tjednotka* u, int32_t limit)
+    : previous_unit_(g_empty.unit), previous_reach_(g_empty.reach) {
+    const tclovek* h = AsHuman(u);
+    if (h == nullptr) return;
+    const TJobReach r = JobReachOf(u, limit);
+    empty_ = ChoiceIsEmpty(h, r.reach, r.attack_reach);
+    if (empty_) g_empty = {u, r};
+}
+
+TEmptyJobChoice::~TEmptyJobChoice() {
+    g_empty.unit = previous_unit_;
+    g_empty.reach = previous_reach_;
+}
+
+void MarkJobGoals(tsearchwork& w, tjednotka* u) {
+    tclovek* h = AsHuman(u);
+    if (h == nullptr) return;
+    if (g_empty.unit == u && g_empty.reach.reach == JobResult.reach && g_empty.reach.attack_reach == JobResult.attack_reach) {
+        // Found empty just now: what an empty choice does, once.
+        g_empty.unit = nullptr;
+        assert(ChoiceIsEmpty(h, JobResult.reach, JobResult.attack_reach) && "the choice changed since it was found empty");
+        w.goals_marked = false;
+        JobResult.best_weight = 1000;
+        JobResult.direct_value = 1000;
+        JobResult.direct_object = nullptr;
+        return;
+    }
+    const TJobAsk a = AskOf(h, JobResult.reach, JobResult.attack_reach);
+    const tjobvalues& v = a.v;
+    const bool warned = a.warned, weak = a.weak;
+    const int32_t cls = a.cls;
+    const tjednotka* attacker = a.attacker;
+    w.goals_marked = false;
+    JobResult.best_weight = 1000;
+    JobResult.direct_value = 1000;
+    JobResult.direct_object = nullptr;
     if (!(warned && weak)) {
-        // The objects a job may be marked at, from the place index in table
-        // order: seen enemies within attack reach when the class attacks,
-        // friends within reach that are being built, hurt or buildings when
-        // the class takes such jobs. Each is tested with its record; nothing
-        // else could mark a goal.
-        const bool attacks = v.A != kNone && !(u->attack_kind == 19 && h->aggressivity != 50);
-        const bool delivers = !warned && v.lt != kNone && CanCarryCargo(u);
-        const uint16_t friend_jobs =
-            static_cast<uint16_t>((v.h != kNone ? kJobUnderConstruction : 0) | (v.l != kNone || v.r != kNone ? kJobHurt : 0) |
-                                  (v.o != kNone || delivers ? kJobBuilding : 0));
-        TSlotClause clauses[2];
-        int32_t asked = 0;
-        if (attacks) clauses[asked++] = SeenEnemies(u, JobResult.attack_reach);
-        if (friend_jobs != 0) clauses[asked++] = FriendsWith(u, JobResult.reach + 2, friend_jobs);
         uint16_t near[kMaxObjects];
-        const int32_t n = asked > 0 ? SlotsMatching(u->x, u->y, clauses, asked, near) : 0;
+        const int32_t n = a.asked > 0 ? SlotsMatching(u->x, u->y, a.clauses, a.asked, near) : 0;
         // The firing rings of many targets cross the same ground.
         const TFiringGroundScope ground;
         for (int32_t k = 0; k < n; ++k) {
@@ -246,7 +338,7 @@ void MarkJobGoals(tsearchwork& w, tjednotka* u) {
                 }
             }
         }
-        if (!warned && v.C != kNone && u->side > 0 && CanCarryCargo(u)) {
+        if (LooksForCargo(u, a)) {
             if (h->cargo_kind == 0) FindCrates(w, u, nullptr, v.C, false, 0, u->x, u->y);
             else if (h->cargo_kind != 4) FindDepots(w, u, nullptr);
         }

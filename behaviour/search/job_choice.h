@@ -7,6 +7,7 @@
 // attack target (lower is preferred, -1 never).
 #include <cstdint>
 
+#include "behaviour/search/job_state.h"
 #include "world/objects/objects.h"
 
 namespace korv {
@@ -14,6 +15,27 @@ namespace korv {
 struct tsearchwork;
 
 void MarkJobGoals(tsearchwork& w, tjednotka* u);
+// Whether the job choice of a human, asked now by a move search with the
+// cost limit `limit`, is empty: it would mark no goal, take no direct job
+// and flee from no attacker (no object the place index gives may take a
+// job, and the human looks for no crates). Its search then finds nothing,
+// whatever the map holds. While the object lives, the marking of the
+// human's move search asked with the same reaches is known to be empty and
+// does only what an empty choice does (once). A null unit is asked nothing.
+class TEmptyJobChoice {
+public:
+    TEmptyJobChoice(const tjednotka* u, int32_t limit);
+    ~TEmptyJobChoice();
+    TEmptyJobChoice(const TEmptyJobChoice&) = delete;
+    TEmptyJobChoice& operator=(const TEmptyJobChoice&) = delete;
+    bool Empty() const { return empty_; }
+
+private:
+    bool empty_ = false;
+    const tjednotka* previous_unit_;
+    TJobReach previous_reach_;
+};
+
 void MarkVehicleJobGoals(tsearchwork& w, tjednotka* u);
 int32_t GetAttackPriority(const tjednotka* u, const tjednotka* t);
 

@@ -2,11 +2,23 @@
 
 #include "behaviour/search/goal_cells.h"
 #include "behaviour/search/search_work.h"
+#include "world/map/mapgrid.h"
 #include "world/state/statehash.h"
 
 namespace korv {
 
 tjobresult JobResult;
+
+TJobReach JobReachOf(const tjednotka* u, int32_t limit) {
+    TJobReach r;
+    r.reach = limit / 25;
+    r.attack_reach = u->range + limit / 25;
+    if (u->range > 1) {
+        const thexcell* h = HexAt(u->x, u->y);
+        r.attack_reach += (24 * (h != nullptr ? h->height : 0) + 222) / 86;
+    }
+    return r;
+}
 
 bool UsesDualLayout(const tjednotka* u) {
     const tvehicle* v = AsVehicle(u);

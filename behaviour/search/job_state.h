@@ -24,6 +24,16 @@ struct tjobresult {
 };
 extern tjobresult JobResult;
 
+// The reaches a move search with the cost limit `limit` gives the job
+// choice of the unit: `limit` / 25 hexes, and for attacks the unit's range
+// more, with the height of its hex for a unit that shoots farther than a
+// hex.
+struct TJobReach {
+    int32_t reach = 0;
+    int32_t attack_reach = 0;
+};
+TJobReach JobReachOf(const tjednotka* u, int32_t limit);
+
 // Humans search the flat layout, vehicles of movement types 5 and 6 the
 // dual layout, other vehicles the facing layout.
 bool UsesDualLayout(const tjednotka* u);

@@ -30,6 +30,7 @@
 #include "world/sides/side_options.h"
 #include "world/state/statehash.h"
 #include "world/tests/objmap_fixture.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -565,6 +566,59 @@ TEST_F(Search, AHealerMarksAroundAWoundedFriendAndTakesTheJobNextToIt) {
     EXPECT_EQ(JobResult.object, friend_);
     EXPECT_EQ(JobResult.best_weight, 10);
     EXPECT_EQ(SearchPathForMove(healer, 125), 0); // the unit stands on its goal
+}
+
+TEST_F(Search, AnEmptyJobChoiceIsKnownBeforeTheSearchAndLeavesWhatTheWholeChoiceLeaves) {
+    SideAttitude[1][2] = SideAttitude[2][1] = kEnemy;
+    constexpr int32_t kLimit = 125; // a reach of 5 hexes
+    const struct {
+        const char* what;
+        int32_t cls, range, height, foe_x, friend_life;
+        bool empty;
+    } cases[] = {
+        {"a trooper whose enemy stands beyond reach", 1, 1, 0, 20, 1000, true},
+        {"a trooper whose enemy stands within reach", 1, 1, 0, 14, 1000, false},
+        {"a shooter on low ground", 1, 2, 0, 25, 1000, true},
+        {"a shooter whose hill brings the enemy within reach", 1, 2, 40, 25, 1000, false},
+        {"a healer with a hurt friend within reach", 4, 1, 0, 30, 400, false},
+        {"a worker, who looks for crates", 2, 1, 0, 30, 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hex(10, 10).height = static_cast<uint8_t>(c.height);
+        tjednotka* u = Human(10, 10, 1, c.cls);
+        u->range = static_cast<uint8_t>(c.range);
+        tjednotka* foe = Human(c.foe_x, 10, 2);
+        foe->seen_by[GetVisionSlot(1)] = 1;
+        NoteObjectChange(foe);
+        tjednotka* friend_ = Human(13, 10, 1);
+        friend_->life = c.friend_life;
+        NoteObjectChange(friend_);
+        Order(u, '~');
+        const auto search = [&] {
+            Searchcredits = 4000;
+            JobResult = {};
+            const int32_t r = SearchPathForMove(u, kLimit);
+            return std::pair{r, ComputeStateHash()};
+        };
+        const auto whole = search();
+        const TJobReach reach = JobReachOf(u, kLimit);
+        EXPECT_EQ(reach.reach, JobResult.reach);
+        EXPECT_EQ(reach.attack_reach, JobResult.attack_reach);
+        {
+            const TEmptyJobChoice choice(u, kLimit);
+            EXPECT_EQ(choice.Empty(), c.empty);
+            EXPECT_EQ(search(), whole);
+        }
+        if (c.empty) {
+            EXPECT_EQ(whole.first, -1);
+        }
+        for (tjednotka* o : {u, foe, friend_}) {
+            RemoveUnitFromMap(o, false);
+            pjednotka p = o;
+            RemoveAndFreeObject(p);
+        }
+    }
 }
 
 TEST_F(Search, AWarnedLocalWorkerRetreatsAtFullLife) {

@@ -116,6 +116,44 @@ TEST_F(Placement, ABuildingMarksItsOutlineAndTheFirstHexOfEachRow) {
     EXPECT_EQ(GridBytes(), before);
 }
 
+TEST_F(Placement, OnlyASettledUnitIsLeftAsItIsByTakingItOffTheMapAndPuttingItBack) {
+    AddDiscVisibility(20, 15, 6, 256, 2);
+    struct Case {
+        const char* what;
+        int32_t kind, size;
+        void (*disturb)(pjednotka o);
+        bool settled;
+    };
+    const Case cases[] = {
+        {"a human as placed", kKindHuman, 1, [](pjednotka) {}, true},
+        {"every vehicle shape as placed", kKindVehicle, 0, [](pjednotka) {}, true},
+        {"an anchor another object took", kKindHuman, 1, [](pjednotka o) { Hex(o->x, o->y).unit = nullptr; }, false},
+        {"lost anchor bits", kKindHuman, 2, [](pjednotka o) { Hex(o->x, o->y).occupancy = 1; }, false},
+        {"an edge bit another removal cleared", kKindVehicle, 3,
+         [](pjednotka o) { Hex(o->x + 2, o->y).near_dirs = 0; }, false},
+        {"a seen count off its recount", kKindHuman, 1, [](pjednotka o) { o->seen_by[2] = 0; }, false},
+    };
+    for (const Case& c : cases) {
+        for (int32_t size = c.size == 0 ? 3 : c.size; size <= (c.size == 0 ? 5 : c.size); ++size) {
+            SCOPED_TRACE(std::string(c.what) + ", size " + std::to_string(size));
+            pjednotka o = Placed(c.kind, size, 20, 15, 2);
+            c.disturb(o);
+            const std::string grid = GridBytes();
+            const std::vector<uint16_t> seen(o->seen_by, o->seen_by + kVisionSlots);
+            EXPECT_EQ(IsPlacementSettled(o), c.settled);
+            RemoveUnitFromMap(o, false);
+            PlaceUnitOnMap(o, false);
+            const bool same = GridBytes() == grid && std::vector<uint16_t>(o->seen_by, o->seen_by + kVisionSlots) == seen;
+            EXPECT_EQ(same, c.settled);
+            RemoveUnitFromMap(o, false);
+            RemoveAndFreeObject(o);
+        }
+    }
+    // Buildings note a change of the sight's terrain on every placement.
+    pjednotka b = Placed(kKindBuilding, 1, 10, 10);
+    EXPECT_FALSE(IsPlacementSettled(b));
+}
+
 TEST_F(Placement, TwoHexShapeFacingOneStandsOnItsAnchorAndTheHexBehind) {
     pjednotka o = Placed(kKindHuman, 2, 10, 10, 1);
     EXPECT_EQ(Hex(10, 10).unit, o);

@@ -1,5 +1,7 @@
 #include "world/units/placement.h"
 
+#include <algorithm>
+
 #include "core/random.h"
 #include "world/geometry/hex.h"
 #include "world/map/mapgrid.h"
@@ -19,7 +21,7 @@ constexpr int32_t kJumpActivity = 45;
 constexpr int32_t kTeleportActivity = 46;
 constexpr int32_t kUnplacedActivity = 59;
 
-int32_t Dir(int32_t k) { return ((k % 6) + 6) % 6; }
+int32_t Dir(int32_t k) { return k >= 0 && k < 6 ? k : ((k % 6) + 6) % 6; }
 int32_t Dx(int32_t k) { return HexDirX[Dir(k)]; }
 int32_t Dy(int32_t k) { return HexDirY[Dir(k)]; }
 
@@ -171,6 +173,15 @@ template <typename F> void AtPosition(tjednotka* o, int32_t x, int32_t y, int32_
     o->dir = od;
 }
 
+// Whether the hex and its six neighbours lie on the map.
+bool RingOnMap(int32_t x, int32_t y) {
+    const tmapgrid* m = CurrentMap;
+    if (m == nullptr || y - 1 < m->first_row || y + 1 > m->last_row) return false;
+    for (int32_t r = y - 1; r <= y + 1; ++r)
+        if (x - 1 < m->row_first[r] || x + 1 > m->row_last[r]) return false;
+    return true;
+}
+
 bool Stands(const tjednotka* o) {
     const tclovek* h = AsHuman(o);
     return h == nullptr || h->inside == nullptr;
@@ -193,6 +204,10 @@ void GetShapeEdgeMarks(const tjednotka* o, int32_t x, int32_t y, int32_t r, std:
 
 void ForEachCoveredHexImpl(const tjednotka* o, void (*f)(void*, int32_t, int32_t), void* ctx) {
     if (o == nullptr) return;
+    if (CoversAnchorOnly(o)) {
+        f(ctx, o->x, o->y);
+        return;
+    }
     // Up to three places of up to 1001 hexes each; duplicates are reported
     // once. The buffer is kept between calls (the simulation runs on one thread).
     static std::vector<tmaphex> buffer;
@@ -227,6 +242,41 @@ void RemoveUnitFromMap(tjednotka* o, bool remove_sight) {
     --o->map_count;
     WriteShape(o, false);
     if (remove_sight) ApplyObjectSight(o, false);
+}
+
+bool IsPlacementSettled(const tjednotka* o) {
+    if (o == nullptr || (o->kind != kKindHuman && o->kind != kKindVehicle) || o->size < 1 || o->size > 5) return false;
+    if (o->activity == kUnplacedActivity || HasWeapon49(o)) return false;
+    const int32_t x = o->x, y = o->y, r = o->dir;
+    uint16_t seen[kVisionSlots];
+    if (o->size == 1 && RingOnMap(x, y)) {
+        // The anchor and the six neighbours its marks fall on, read directly.
+        const thexcell* const rows[3] = {MapRows[y - 1], MapRows[y], MapRows[y + 1]};
+        const thexcell& a = rows[1][x];
+        if (a.unit != o || (a.occupancy & 3) != 3) return false;
+        uint32_t unmarked = 0;
+#pragma GCC unroll 6
+        for (int32_t k = 0; k < 6; ++k) unmarked |= ~rows[1 + HexDirY[k]][x + HexDirX[k]].near_dirs & EdgeBit(k);
+        if (unmarked != 0) return false;
+        CountSeenBy(o, seen);
+        return std::equal(seen, seen + kVisionSlots, o->seen_by);
+    }
+    bool settled = true;
+    bool anchor = true;
+    ShapeHexes(o, x, y, r, [&](int32_t hx, int32_t hy) {
+        const bool is_anchor = anchor;
+        anchor = false;
+        const thexcell* h = HexAt(hx, hy);
+        if (h != nullptr && (h->unit != o || (is_anchor && (h->occupancy & 3) != 3))) settled = false;
+    });
+    if (!settled) return false;
+    ShapeMarks(o, x, y, r, [&](int32_t mx, int32_t my, int32_t k) {
+        const thexcell* h = HexAt(mx, my);
+        if (h != nullptr && (h->near_dirs & EdgeBit(k)) == 0) settled = false;
+    });
+    if (!settled) return false;
+    CountSeenBy(o, seen);
+    return std::equal(seen, seen + kVisionSlots, o->seen_by);
 }
 
 void PlaceUnitWithTarget(tjednotka* o, bool flag) {

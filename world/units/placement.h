@@ -24,7 +24,10 @@ struct tedgemark {
 };
 
 // The edge bit of direction k: 1 shl ((k + 3) mod 6).
-inline uint8_t EdgeBit(int32_t k) { return static_cast<uint8_t>(1u << (((k % 6) + 6 + 3) % 6)); }
+inline uint8_t EdgeBit(int32_t k) {
+    const int32_t d = k >= 0 && k < 6 ? k : ((k % 6) + 6) % 6;
+    return static_cast<uint8_t>(1u << (d < 3 ? d + 3 : d - 3));
+}
 
 // The hexes the object's shape covers at (x, y) with facing r, the anchor
 // first, in placement order (hexes off the map included), and the edge
@@ -35,13 +38,26 @@ void GetShapeEdgeMarks(const tjednotka* o, int32_t x, int32_t y, int32_t r, std:
 // Calls f(x, y) once for every distinct hex the object covers: its shape at
 // its anchor and, while it steps, also at its step target.
 void ForEachCoveredHexImpl(const tjednotka* o, void (*f)(void*, int32_t, int32_t), void* ctx);
+// Whether the object covers its anchor alone: of one hex, neither stepping
+// nor jumping (activity 45).
+inline bool CoversAnchorOnly(const tjednotka* o) { return o->size == 1 && o->move_flag == 0 && o->activity != 45; }
 template <typename F> void ForEachCoveredHex(const tjednotka* o, F&& f) {
+    if (o != nullptr && CoversAnchorOnly(o)) {
+        f(o->x, o->y);
+        return;
+    }
     ForEachCoveredHexImpl(
         o, [](void* c, int32_t x, int32_t y) { (*static_cast<F*>(c))(x, y); }, &f);
 }
 
 void PlaceUnitOnMap(tjednotka* o, bool apply_sight);
 void RemoveUnitFromMap(tjednotka* o, bool remove_sight);
+// Whether RemoveUnitFromMap and PlaceUnitOnMap without sight, one after the
+// other, would leave the map and the object as they are: a human or vehicle
+// of size class 1..5 (not of weapon 49) that holds every hex of its shape
+// and its anchor bits, whose edge bits are all set and whose seen counts are
+// what a recount gives.
+bool IsPlacementSettled(const tjednotka* o);
 void PlaceUnitWithTarget(tjednotka* o, bool flag);
 void RemoveUnitWithTarget(tjednotka* o, bool flag);
 void PlaceUnitAndRefresh(tjednotka* o, bool flag);

@@ -467,8 +467,9 @@ TLaneClause LaneClause(int32_t x, int32_t y, const TSlotClause& c) {
 int32_t FromZero(int32_t a, int32_t b) { return a > 0 ? a : (b < 0 ? -b : 0); }
 
 // Whether a slot of the block may meet the clause: the cheap tests of
-// what it holds first, then its bounds.
-bool BlockMayMeet(const TBlockSummary& b, const TLaneClause& q) {
+// what it holds first (the masks, of a lane clause or a clause as asked),
+// then its bounds.
+template <typename Q> bool MasksMayMeet(const TBlockSummary& b, const Q& q) {
     if (!b.used) return false;
     if (q.jobs != 0 && (b.jobs & q.jobs) == 0) return false;
     if (q.seen == 0) {
@@ -479,6 +480,11 @@ bool BlockMayMeet(const TBlockSummary& b, const TLaneClause& q) {
         if ((seen_sides & q.sides) == 0 && (seen_sides == 0 || ((b.marks & q.marked) | (b.jobs & q.kinds)) == 0))
             return false;
     }
+    return true;
+}
+
+bool BlockMayMeet(const TBlockSummary& b, const TLaneClause& q) {
+    if (!MasksMayMeet(b, q)) return false;
     if (q.reach == kNoReachAsked) return true;
     // The hex distance is the largest of |dx|, |dy| and |dx - dy|; over the
     // block's bounds each is at least its value nearest 0.
@@ -733,10 +739,12 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t 
     TLaneClause all[2];
     int32_t kept_clauses = 0;
     for (int32_t c = 0; c < count; ++c) {
+        if (!MasksMayMeet(ix.all, clauses[c])) continue;
         const TLaneClause q = LaneClause(x, y, clauses[c]);
         if (BlockMayMeet(ix.all, q)) all[kept_clauses++] = q;
     }
-    const int32_t n = kept_clauses > 0 ? ObjectCount : 0;
+    if (kept_clauses == 0) return 0;
+    const int32_t n = ObjectCount;
     const int32_t used_blocks = n > 0 ? (ix.used_positions + kBlock - 1) / kBlock : 0;
     // With more than one group, only the groups some clause may meet.
     uint32_t groups_met[2] = {~0u, ~0u};

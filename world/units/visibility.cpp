@@ -5,6 +5,9 @@
 #include <iterator>
 #include <tuple>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "world/geometry/hex.h"
 #include "world/map/envelement.h"
@@ -699,17 +702,41 @@ bool HexCountsForSeen(const tjednotka* o, int32_t x, int32_t y) {
     return true;
 }
 
-void RecountSeenBy(tjednotka* o) {
-    if (o == nullptr) return;
+// Every hex of an object that does not step counts (HexCountsForSeen).
+void CountSeenBy(const tjednotka* o, uint16_t* seen) {
+    static_assert(kVisionSlots == 9, "eight slots in two registers and the ninth alone");
+    const int32_t stealth = o->stealth;
+#if defined(__SSE2__)
+    // The counts stay far below 32768 (three places of up to 1001 hexes):
+    // they are packed into 16 bits as they are.
+    const __m128i above = _mm_set1_epi32(stealth);
+    __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+    int32_t last = 0;
+    ForEachCoveredHex(o, [&](int32_t x, int32_t y) {
+        const thexcell* h = HexAt(x, y);
+        if (h == nullptr || h->unit != o || (o->move_flag != 0 && !HexCountsForSeen(o, x, y))) return;
+        low = _mm_sub_epi32(low, _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h->vis)), above));
+        high = _mm_sub_epi32(high, _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h->vis + 4)), above));
+        last += h->vis[8] > stealth ? 1 : 0;
+    });
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(seen), _mm_packs_epi32(low, high));
+    seen[8] = static_cast<uint16_t>(last);
+#else
     int32_t counts[kVisionSlots] = {};
     ForEachCoveredHex(o, [&](int32_t x, int32_t y) {
         const thexcell* h = HexAt(x, y);
-        if (h == nullptr || h->unit != o || !HexCountsForSeen(o, x, y)) return;
-        for (int32_t s = 0; s < kVisionSlots; ++s)
-            if (h->vis[s] > o->stealth) ++counts[s];
+        if (h == nullptr || h->unit != o || (o->move_flag != 0 && !HexCountsForSeen(o, x, y))) return;
+        for (int32_t s = 0; s < kVisionSlots; ++s) counts[s] += h->vis[s] > stealth ? 1 : 0;
     });
-    ++counts[GetVisionSlot(o->side)];
-    for (int32_t s = 0; s < kVisionSlots; ++s) o->seen_by[s] = static_cast<uint16_t>(counts[s]);
+    for (int32_t s = 0; s < kVisionSlots; ++s) seen[s] = static_cast<uint16_t>(counts[s]);
+#endif
+    const int32_t own = GetVisionSlot(o->side);
+    seen[own] = static_cast<uint16_t>(seen[own] + 1);
+}
+
+void RecountSeenBy(tjednotka* o) {
+    if (o == nullptr) return;
+    CountSeenBy(o, o->seen_by);
     NoteObjectChange(o);
 }
 

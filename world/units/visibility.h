@@ -94,6 +94,8 @@ bool HexCountsForSeen(const tjednotka* o, int32_t x, int32_t y);
 // every later counter change keep this value, so a count is 0 exactly when
 // the slot sees no hex of the object.
 void RecountSeenBy(tjednotka* o);
+// The counts a recount would set, written to `seen` (kVisionSlots entries).
+void CountSeenBy(const tjednotka* o, uint16_t* seen);
 
 // --- Sight sources ---
 struct tsightsource {
