@@ -26,7 +26,7 @@ torder* Give(tjednotka* o, char code, bool replace) {
 
 tjednotka* ContainerOf(const tjednotka* o) {
     const tclovek* h = AsHuman(o);
-    return h != nullptr ? h->inside : nullptr;
+    return h != nullptr ? h->inside.get() : nullptr;
 }
 
 // The unit leaves its vehicle or building; the one that takes the orders

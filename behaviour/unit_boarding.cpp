@@ -131,7 +131,7 @@ bool FindExitHex(const tvehicle* v, int32_t& x, int32_t& y) {
 
 void EvacuateVehicleDriver(tvehicle* v) {
     int32_t x = 0, y = 0;
-    tclovek* driver = AsHuman(v != nullptr ? v->driver : nullptr);
+    tclovek* driver = AsHuman(v != nullptr ? v->driver.get() : nullptr);
     if (driver == nullptr || !FindExitHex(v, x, y)) return;
     const bool lying = driver->crawl != 0;
     if (lying) {

@@ -1,5 +1,8 @@
 #include "behaviour/unit_links.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "behaviour/orders.h"
 #include "behaviour/search/search_layers.h"
 #include "behaviour/unit_ai_hooks.h"
@@ -49,40 +52,69 @@ int32_t FreeSlotFor(int32_t current) {
     return current;
 }
 
+// The references of one placed object to `old`.
+void ReplaceReferencesOf(tjednotka* x, tjednotka* old, int32_t old_number, tjednotka* repl, std::string_view kept) {
+    if (x->action_target == old) x->action_target = repl;
+    if (x->attack_target == old) x->attack_target = repl;
+    if (x->transport == old) x->transport = repl;
+    if (tclovek* h = AsHuman(x)) {
+        if (h->healer == old) h->healer = nullptr;
+        if (h->tamer == old) {
+            tvehicle* mount = AsVehicle(old);
+            if (repl != nullptr && h->class_ == 14)
+                h->tamer = repl;
+            else if (mount != nullptr && IsMountChassis(mount) && mount->driver != nullptr && mount->life > 0)
+                h->tamer = mount->driver;
+            else if (old->life <= 0) {
+                h->tamer = nullptr;
+                ObjMapHooks().RecolourToSide(h, h->side);
+            }
+        }
+    }
+    if (x->goal_x == -1 && x->goal_y == old_number) {
+        if (repl != nullptr) {
+            x->goal_y = repl->number;
+        } else {
+            x->goal_x = x->x;
+            x->goal_y = x->y;
+        }
+    }
+    RewriteOrders(x, old_number, repl, kept);
+    if (tvehicle* v = AsVehicle(x); v != nullptr && v->vtype == 2)
+        for (pjednotka p : v->parts)
+            if (p != nullptr && p->attack_target == old) p->attack_target = repl;
+}
+
+bool PlacedInTable(const tjednotka* x) {
+    return x->placed != 0 && x->number >= 1 && x->number <= ObjectCount && ObjectTable[x->number - 1] == x;
+}
+
+// The placed objects of the table that may refer to `old`, in table order,
+// taken from the record of who refers to whom; false when that record does
+// not tell: an object follows another, an order names the number, or an
+// object outside the placed table (a vehicle's part) targets `old`.
+bool PlacedReferrers(const tjednotka* old, int32_t old_number, std::vector<tjednotka*>& out) {
+    if (FollowerCount() != 0 || OrderTargetCount(old_number) != 0) return false;
+    HeadReferrers(old, out);
+    size_t n = 0;
+    for (tjednotka* x : out) {
+        if (PlacedInTable(x)) out[n++] = x;
+        else if (x->attack_target == old) return false;
+    }
+    out.resize(n);
+    std::sort(out.begin(), out.end(), [](const tjednotka* a, const tjednotka* b) { return a->number < b->number; });
+    return true;
+}
+
 // The references to an object whose orders still name it by `old_number`.
 void ReplaceReferences(tjednotka* old, int32_t old_number, tjednotka* repl, std::string_view kept) {
-    for (int32_t i = 0; i < ObjectCount; ++i) {
-        tjednotka* x = ObjectTable[i];
-        if (x == nullptr || x->placed == 0) continue;
-        if (x->action_target == old) x->action_target = repl;
-        if (x->attack_target == old) x->attack_target = repl;
-        if (x->transport == old) x->transport = repl;
-        if (tclovek* h = AsHuman(x)) {
-            if (h->healer == old) h->healer = nullptr;
-            if (h->tamer == old) {
-                tvehicle* mount = AsVehicle(old);
-                if (repl != nullptr && h->class_ == 14)
-                    h->tamer = repl;
-                else if (mount != nullptr && IsMountChassis(mount) && mount->driver != nullptr && mount->life > 0)
-                    h->tamer = mount->driver;
-                else if (old->life <= 0) {
-                    h->tamer = nullptr;
-                    ObjMapHooks().RecolourToSide(h, h->side);
-                }
-            }
-        }
-        if (x->goal_x == -1 && x->goal_y == old_number) {
-            if (repl != nullptr) {
-                x->goal_y = repl->number;
-            } else {
-                x->goal_x = x->x;
-                x->goal_y = x->y;
-            }
-        }
-        RewriteOrders(x, old_number, repl, kept);
-        if (tvehicle* v = AsVehicle(x); v != nullptr && v->vtype == 2)
-            for (pjednotka p : v->parts)
-                if (p != nullptr && p->attack_target == old) p->attack_target = repl;
+    std::vector<tjednotka*> referrers;
+    if (PlacedReferrers(old, old_number, referrers)) {
+        for (tjednotka* x : referrers) ReplaceReferencesOf(x, old, old_number, repl, kept);
+    } else {
+        for (int32_t i = 0; i < ObjectCount; ++i)
+            if (tjednotka* x = ObjectTable[i]; x != nullptr && x->placed != 0)
+                ReplaceReferencesOf(x, old, old_number, repl, kept);
     }
     for (int32_t side = 1; side < kSides; ++side) UnitInterfaceHooks().ReplaceInSideList(side, old, repl);
 }

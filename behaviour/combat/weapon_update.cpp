@@ -215,7 +215,7 @@ void DriftGun(tjednotka* o) {
 }
 
 const tjednotka* MountOf(const tclovek* h) {
-    return h->class_ == 11 && h->inside != nullptr && IsMountChassis(h->inside) ? h->inside : nullptr;
+    return h->class_ == 11 && h->inside != nullptr && IsMountChassis(h->inside) ? h->inside.get() : nullptr;
 }
 
 // Whether a human in this activity may fire: any for attack kind 1, else

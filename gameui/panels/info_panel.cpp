@@ -310,7 +310,7 @@ void TInfoPanel::DrawHumanInfo(tjednotka* o) {
 void TInfoPanel::DrawVehicleInfo(tjednotka* o) {
     DrawPortrait("Vehicle Face", o, kInfoHint, {}, 0);
     const tvehicle* v = AsVehicle(o);
-    tjednotka* person = v != nullptr ? (v->driver != nullptr ? v->driver : v->controller) : nullptr;
+    tjednotka* person = v != nullptr ? (v->driver != nullptr ? v->driver.get() : v->controller.get()) : nullptr;
     if (person != nullptr) {
         select_number = person->number;
         DrawPortrait("VehicleDriver Face", person, kInfoSelect, TextById(kTextDriver), 0);

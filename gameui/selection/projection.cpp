@@ -78,7 +78,7 @@ TPlannedTargets& PlannedTargets() { return g_targets; }
 tjednotka* ExtensionFactoryOf(const tjednotka* o) {
     const tbuilding* b = AsBuilding(o);
     const int32_t cls = b != nullptr ? BuildingClassOf(b) : -1;
-    return cls >= 16 && cls <= 25 ? b->ext[0] : nullptr;
+    return cls >= 16 && cls <= 25 ? b->ext[0].get() : nullptr;
 }
 
 tjednotka* ProjectedLeader() {

@@ -26,7 +26,7 @@ bool IsSelected(const tjednotka* o) { return o != nullptr && o->selected != 0; }
 
 // A building of an extension kind: it hangs on its factory (ext[0]).
 tjednotka* MainBuildingOf(const tbuilding* b) {
-    return b != nullptr && BuildingClassOf(b) != 3 ? b->ext[0] : nullptr;
+    return b != nullptr && BuildingClassOf(b) != 3 ? b->ext[0].get() : nullptr;
 }
 
 template <typename F> void ForEachObject(F&& f) {
@@ -45,7 +45,7 @@ void ResetSelection() {
 
 tjednotka* ContainerOf(const tjednotka* o) {
     const tclovek* h = AsHuman(o);
-    return h != nullptr ? h->inside : nullptr;
+    return h != nullptr ? h->inside.get() : nullptr;
 }
 
 int32_t SelectionRank(const tjednotka* o) {

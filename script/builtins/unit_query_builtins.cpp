@@ -68,7 +68,7 @@ void get_task_list(tvar& r, TBuiltinArgs& a) {
         tlocalvar code;
         set_var_text(code, std::string(1, t->code));
         list_push_back_moved(order, code);
-        for (const int32_t v : {t->p1, t->p2, ArgObject(t->p3) != nullptr ? t->p3 : 0, t->p4, t->p5, t->repeat != 0 ? 1 : 0})
+        for (const int32_t v : {t->p1, t->p2, ArgObject(t->p3) != nullptr ? static_cast<int32_t>(t->p3) : 0, t->p4, t->p5, t->repeat != 0 ? 1 : 0})
             list_append_int(order, v);
         list_push_back_moved(r, order);
     }

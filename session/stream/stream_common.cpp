@@ -50,7 +50,7 @@ TReadContext& Ctx() {
 }
 
 namespace {
-void PushFixup(int32_t n, pjednotka* place, tbuilding** building) {
+void PushFixup(int32_t n, TRefPlace place, tbuilding** building) {
     TReadContext& c = Ctx();
     if (c.discard || n == 0) return;
     if (n < -kMaxObjects || n > kMaxObjects) RaiseSaveError("Object number " + std::to_string(n) + " out of range");
@@ -66,21 +66,21 @@ pjednotka FindObject(int32_t n) {
 }
 } // namespace
 
-void AddFixup(int32_t n, pjednotka* place) {
-    *place = nullptr;
+void AddFixup(int32_t n, TRefPlace place) {
+    place.Set(nullptr);
     PushFixup(n, place, nullptr);
 }
 
 void AddBuildingFixup(int32_t n, tbuilding** place) {
     *place = nullptr;
-    PushFixup(n, nullptr, place);
+    PushFixup(n, {}, place);
 }
 
 void ResolveFixups() {
     TReadContext& c = Ctx();
     for (const TFixup& f : c.fixups) {
         pjednotka o = FindObject(f.number);
-        if (f.place != nullptr) *f.place = o;
+        if (f.place) f.place.Set(o);
         else *f.building = AsBuilding(o);
     }
     c.fixups.clear();
@@ -99,7 +99,7 @@ uint8_t ReadByteValue(const char* what) { return static_cast<uint8_t>(ReadIntIn(
 
 int32_t ReadCount(int32_t max, const char* what) { return ReadIntIn(0, max, what); }
 
-void ReadRef(pjednotka* place) { AddFixup(LoadReadInt(), place); }
+void ReadRef(TRefPlace place) { AddFixup(LoadReadInt(), place); }
 
 uint8_t NextKeyword() {
     const uint8_t k = LoadReadKeyword();

@@ -17,10 +17,31 @@ namespace korv::session::stream {
 
 constexpr int32_t kMaxFixups = 10000;
 
+// A place an object reference is read into: a plain pointer or a record's
+// reference slot.
+class TRefPlace {
+public:
+    TRefPlace() = default;
+    TRefPlace(pjednotka* p) : at_(p), set_(&SetAt<pjednotka>), get_(&GetAt<pjednotka>) {}
+    template <TRefField F>
+    TRefPlace(TRefSlot<tjednotka, F>* p)
+        : at_(p), set_(&SetAt<TRefSlot<tjednotka, F>>), get_(&GetAt<TRefSlot<tjednotka, F>>) {}
+    explicit operator bool() const { return at_ != nullptr; }
+    void Set(pjednotka o) const { set_(at_, o); }
+    pjednotka Get() const { return get_(at_); }
+
+private:
+    template <typename P> static void SetAt(void* at, pjednotka o) { *static_cast<P*>(at) = o; }
+    template <typename P> static pjednotka GetAt(void* at) { return *static_cast<P*>(at); }
+    void* at_ = nullptr;
+    void (*set_)(void*, pjednotka) = nullptr;
+    pjednotka (*get_)(void*) = nullptr;
+};
+
 // An object reference waiting for the whole stream to be read.
 struct TFixup {
     int32_t number = 0;
-    pjednotka* place = nullptr;
+    TRefPlace place;
     tbuilding** building = nullptr; // a place that takes buildings only
 };
 
@@ -65,7 +86,7 @@ constexpr size_t kHexSightRow = 1 + 2 * kVisionSlots;
 TReadContext& Ctx();
 
 // Registers a place for object number n (0 = none); no place is kept for 0.
-void AddFixup(int32_t n, pjednotka* place);
+void AddFixup(int32_t n, TRefPlace place);
 void AddBuildingFixup(int32_t n, tbuilding** place);
 void ResolveFixups();
 
@@ -73,7 +94,7 @@ void ResolveFixups();
 int32_t ReadIntIn(int32_t lo, int32_t hi, const char* what);
 uint8_t ReadByteValue(const char* what); // 0..255
 int32_t ReadCount(int32_t max, const char* what);
-void ReadRef(pjednotka* place);
+void ReadRef(TRefPlace place);
 void ExpectKeyword(uint8_t k);
 // Reads the next keyword, raising "Unknown keyword found" for a word outside the table.
 uint8_t NextKeyword();

@@ -28,7 +28,7 @@ using namespace kw;
 struct TExtraVisitor {
     virtual ~TExtraVisitor() = default;
     virtual void Int(int32_t& v) = 0;
-    virtual void Ref(pjednotka& o) = 0;
+    virtual void Ref(TRefPlace o) = 0;
     void Int16(int16_t& v) {
         int32_t x = v;
         Int(x);
@@ -50,23 +50,18 @@ struct TExtraVisitor {
         Int(x);
         std::memcpy(&v, &x, 4);
     }
-    void BuildingRef(tbuilding*& b) {
-        pjednotka o = b;
-        Ref(o);
-        b = static_cast<tbuilding*>(o);
-    }
 };
 
 void VisitExtras(tjednotka& o, TExtraVisitor& v) {
     v.Int(o.heal_balance);
     v.Int(o.aim_prev_target), v.Int(o.aim_x), v.Int(o.aim_y), v.Byte(o.aim_mode);
-    v.Ref(o.attack_target);
+    v.Ref(&o.attack_target);
     v.Int(o.act_p1), v.Int(o.act_p2), v.Int(o.act_p3);
     v.Int16(o.order_step0), v.Int(o.order_step1), v.Int(o.path_work1), v.Int(o.path_work2);
     v.Int(o.order_step4), v.Int(o.order_step5), v.Byte(o.order_step_byte);
     v.Int(o.idle_ticks), v.Int(o.map_count), v.Int(o.lapse_x), v.Int(o.lapse_y);
     v.Float(o.time_acc), v.Byte(o.frozen), v.Byte(o.spare_byte);
-    v.Ref(o.healer);
+    v.Ref(&o.healer);
     v.Int(o.script_x), v.Int(o.script_y), v.Byte(o.script_mark), v.Byte(o.free_mode), v.Byte(o.charge_fired);
     v.Int(o.remember_x), v.Int(o.remember_y), v.Int(o.remember_container);
     for (uint8_t& b : o.unit_options) v.Byte(b);
@@ -99,14 +94,14 @@ void VisitExtras(tjednotka& o, TExtraVisitor& v) {
         v.Int(b->spare1), v.Byte(b->addon2), v.Byte(b->addon2_dir), v.Int(b->addon2_x), v.Int(b->addon2_y);
         v.Int(b->spare2), v.Byte(b->weapon_busy), v.Byte(b->fuel_kind), v.Int(b->saved_activity);
         v.Byte(b->low_power), v.Byte(b->status_flag), v.Int(b->dismantle_life), v.Byte(b->dismantle);
-        for (pjednotka& e : b->ext) v.Ref(e);
+        for (TObjSlot& e : b->ext) v.Ref(&e);
     }
 }
 
 struct TExtraWriter : TExtraVisitor {
     std::vector<int32_t> values;
     void Int(int32_t& x) override { values.push_back(x); }
-    void Ref(pjednotka& o) override { values.push_back(RefNumber(o)); }
+    void Ref(TRefPlace o) override { values.push_back(RefNumber(o.Get())); }
 };
 
 struct TExtraReader : TExtraVisitor {
@@ -116,8 +111,8 @@ struct TExtraReader : TExtraVisitor {
         if (at < values.size()) x = values[at];
         ++at;
     }
-    void Ref(pjednotka& o) override {
-        if (at < values.size()) AddFixup(values[at], &o);
+    void Ref(TRefPlace o) override {
+        if (at < values.size()) AddFixup(values[at], o);
         ++at;
     }
 };

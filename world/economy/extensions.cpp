@@ -98,7 +98,7 @@ void RelinkExtensions(int32_t side) {
         if (b == nullptr || b->placed == 0 || (side != 0 && b->side != side)) continue;
         const int32_t cls = KindClass(b);
         if (cls == 2) {
-            for (pjednotka& l : b->ext) l = nullptr;
+            for (TObjSlot& l : b->ext) l = nullptr;
         } else if (cls == 3) {
             for (int32_t j = 1; j <= 5; ++j) {
                 b->ext[j - 1] = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "world/geometry/hexlist.h"
+#include "world/objects/object_refs.h"
 
 namespace korv {
 
@@ -33,7 +34,9 @@ constexpr int32_t kSides = 9;
 // parameters (p1, p2 a hex, p3 a target object number, p4, p5 numbers).
 struct torder {
     char code = 0;
-    int32_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0;
+    int32_t p1 = 0, p2 = 0;
+    TOrderTarget p3 = 0;
+    int32_t p4 = 0, p5 = 0;
     torder* next = nullptr;
     uint8_t repeat = 0;
 };
@@ -43,7 +46,7 @@ struct torder {
 // first and `length` more, at most 31 in all).
 constexpr int32_t kUnitLinkPath = 31;
 struct tmakeway {
-    pjednotka requester = nullptr; // the owner; nil once it is gone
+    TObjSlot requester; // the owner; nil once it is gone
     int32_t obeying = 0;           // the users
     uint8_t length = 0;
     int32_t path[kUnitLinkPath][2] = {};
@@ -145,18 +148,19 @@ struct alignas(64) tjednotka {
     };
     tsightmark sight_marks[4] = {};
     tmakeway* request = nullptr;
-    pjednotka healer = nullptr;
-    pjednotka transport = nullptr;
+    TRefSlot<tjednotka, TRefField::kHealer> healer;
+    TRefSlot<tjednotka, TRefField::kTransport> transport;
 
     // --- Read for every object on every tick ---
     torder* orders = nullptr;
-    tmakeway* serve_request = nullptr;
-    pjednotka attack_target = nullptr;
-    pjednotka action_target = nullptr;
+    TRefSlot<tmakeway> serve_request;
+    TRefSlot<tjednotka, TRefField::kAttackTarget> attack_target;
+    TRefSlot<tjednotka, TRefField::kActionTarget> action_target;
     int32_t x = 0, y = 0;
     int32_t life = 0;
     int32_t sight = 0;
-    int32_t goal_x = 0, goal_y = 0;
+    TGoalColumn goal_x = 0;
+    int32_t goal_y = 0;
     int32_t remember1 = 0;
     int32_t activity = 0;
     int32_t act_duration = 0;
@@ -215,8 +219,8 @@ struct tclovek : tjednotka {
     uint8_t crawl = 0;
     uint8_t sex = 0;
     uint8_t skill[4] = {};
-    pjednotka inside = nullptr;
-    pjednotka tamer = nullptr;
+    TObjSlot inside;
+    TRefSlot<tjednotka, TRefField::kTamer> tamer;
 
     std::string name; // at most 30 characters
     uint8_t base_skill[4] = {};
@@ -254,8 +258,8 @@ struct tclovek : tjednotka {
 
 struct tvehicle : tjednotka {
     // Read for every vehicle on every tick.
-    pjednotka driver = nullptr;
-    pjednotka controller = nullptr;
+    TObjSlot driver;
+    TObjSlot controller;
     int32_t fuel = 0;
     int32_t fuel_max = 0;
     uint8_t chassis = 0;
@@ -275,7 +279,7 @@ struct tvehicle : tjednotka {
     int16_t aim_goal = 0;
     int32_t cargo_total = 0;
     int32_t cargo[4] = {}; // kinds 1..4 at [0..3]
-    pjednotka parts[9] = {};
+    TObjSlot parts[9];
     int8_t specs[3] = {};
     uint8_t anim_flag = 0;
     uint8_t anim_value = 0;
@@ -299,9 +303,9 @@ struct tbuilding : tjednotka {
     uint8_t dismantle = 0;
     uint8_t status_flag = 0;
     uint8_t has_extensions = 0;
-    pjednotka mason = nullptr;
+    TObjSlot mason;
 
-    pjednotka occupants[16] = {};
+    TObjSlot occupants[16];
     thexlist* entrances = nullptr;
     thexlist* footprint_ring = nullptr;
     int32_t production[5] = {};
@@ -318,12 +322,13 @@ struct tbuilding : tjednotka {
     std::string advantage;
     // Factory of class 3: the extension at attach point j (1..5) in ext[j-1];
     // an extension: its factory in ext[0].
-    pjednotka ext[5] = {};
+    TObjSlot ext[5];
     int32_t saved_activity = 0; // the activity a disabled building gets back
     // System milliseconds until which the interface shows a refused
     // production order (presentation only).
     uint32_t refusal_time = 0;
     std::string shown_name; // the name mission scripts give the building (9 characters), for the interface
+    TBuildingMark mark;
 };
 
 struct tcrate : tjednotka {};

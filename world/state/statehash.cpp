@@ -77,7 +77,7 @@ void HashHead(TStateHasher& h, const tjednotka& o) {
     int32_t orders = 0;
     for (const torder* r = o.orders; r != nullptr; r = r->next, ++orders) {
         h.Pack<sizeof(torder)>([&](TStateHasher::TPacker& p) {
-            p(r->code); p(r->p1); p(r->p2); p(r->p3); p(r->p4); p(r->p5); p(r->repeat);
+            p(r->code); p(r->p1); p(r->p2); p(static_cast<int32_t>(r->p3)); p(r->p4); p(r->p5); p(r->repeat);
         });
     }
     h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
@@ -87,7 +87,7 @@ void HashHead(TStateHasher& h, const tjednotka& o) {
         p.Ref(o.action_target);
         p(o.plan_flag);
         p.Run(o.nostop, o.plan, o.expire_value, o.unitmode);
-        p.Run(o.goal_x, o.goal_y, o.remember1, o.remember2, o.order_step0);
+        p.Run(static_cast<int32_t>(o.goal_x), o.goal_y, o.remember1, o.remember2, o.order_step0);
         p.Run(o.order_step1, o.path_work1, o.path_work2, o.order_step4, o.order_step5, o.order_step_byte);
         p.Run(o.mc_task, o.activity, o.act_p1, o.act_p2, o.act_p3, o.act_flag);
         p.Run(o.act_duration, o.act_progress);
@@ -104,7 +104,7 @@ void HashHead(TStateHasher& h, const tjednotka& o) {
     const tmakeway* served = o.serve_request;
     h.Pack<sizeof(tmakeway)>([&](TStateHasher::TPacker& p) {
         p(requests);
-        p.Ref(served != nullptr ? served->requester : nullptr);
+        p.Ref(served != nullptr ? served->requester.get() : nullptr);
         if (served != nullptr) {
             p(served->obeying);
             PackPath(p, *served);

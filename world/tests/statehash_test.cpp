@@ -109,8 +109,10 @@ protected:
         noise(&man.hit_cooldown, sizeof man.hit_cooldown);
         man.tamer = vehicle_;
         // A short and a full make-way path; the vehicle follows the short one.
-        auto* longer = new tmakeway{human_, 2, 40, {}, nullptr};
-        auto* shorter = new tmakeway{human_, 1, 3, {}, longer};
+        auto* longer = new tmakeway{{}, 2, 40, {}, nullptr};
+        auto* shorter = new tmakeway{{}, 1, 3, {}, longer};
+        longer->requester = human_;
+        shorter->requester = human_;
         noise(longer->path, sizeof longer->path), noise(shorter->path, sizeof shorter->path);
         human_->request = shorter;
         vehicle_->serve_request = shorter;

@@ -35,6 +35,23 @@ bool InChain(const tmakeway* chain, const tmakeway* r) {
     return false;
 }
 
+// Whether the walk that drops the references to `o` could change anything:
+// a slot holds it, an object serves one of its make-way links, or a
+// building's occupant list has entries past its count (the walk closes up
+// every list). When none holds, the walk is passed over.
+bool MayBeHeld(const tjednotka* o) {
+    if (ReferenceCount(o) != 0) return true;
+    for (const tmakeway* r = o->request; r != nullptr; r = r->next)
+        if (ReferenceCount(r) != 0) return true;
+    for (TBuildingMark* mark : BuildingMarks()) {
+        const tbuilding* b = BuildingOfMark(mark);
+        if (b->occupant_count > kMaxOccupants) return true;
+        for (int32_t i = b->occupant_count; i < kMaxOccupants; ++i)
+            if (b->occupants[i] != nullptr) return true;
+    }
+    return false;
+}
+
 // A copy of a dead human of the local side, kept in the table for the
 // mission's end screens; never placed.
 void MakeDeadUnitCopy(const tclovek* h) {
@@ -278,7 +295,7 @@ void DestroyUnitSteps(pjednotka o, bool create_dead_unit) {
     hooks.ObjectDestroyed(o);
     hooks.ReplaceUnitReferences(o);
     if (tvehicle* v = AsVehicle(o); v != nullptr && v->vtype == 2) {
-        for (pjednotka& part : v->parts) {
+        for (TObjSlot& part : v->parts) {
             pjednotka p = part;
             part = nullptr;
             if (p != nullptr) destroy_unit(p, false);
@@ -322,6 +339,11 @@ void DropReferencesTo(const tjednotka* o) {
     ForEachCoveredHex(o, [o](int32_t x, int32_t y) {
         if (thexcell* h = HexAt(x, y); h != nullptr && h->unit == o) h->unit = nullptr;
     });
+    if (!MayBeHeld(o)) {
+        if (ActiveObject == o) ActiveObject = nullptr;
+        if (FocusObject2 == o) FocusObject2 = nullptr;
+        return;
+    }
     ForEveryObject([o](pjednotka p) {
         if (p == o) return;
         if (p->attack_target == o) p->attack_target = nullptr;
@@ -337,11 +359,11 @@ void DropReferencesTo(const tjednotka* o) {
         } else if (tvehicle* v = AsVehicle(p)) {
             if (v->driver == o) v->driver = nullptr;
             if (v->controller == o) v->controller = nullptr;
-            for (pjednotka& part : v->parts)
+            for (TObjSlot& part : v->parts)
                 if (part == o) part = nullptr;
         } else if (tbuilding* b = AsBuilding(p)) {
             if (b->mason == o) b->mason = nullptr;
-            for (pjednotka& e : b->ext)
+            for (TObjSlot& e : b->ext)
                 if (e == o) e = nullptr;
             int32_t n = 0;
             for (int32_t i = 0; i < b->occupant_count && i < kMaxOccupants; ++i)

@@ -56,7 +56,7 @@ bool IsCrate(const tjednotka* o) { return o != nullptr && o->kind == kKindCrate;
 
 pjednotka InsideOf(const tjednotka* o) {
     const tclovek* h = AsHuman(o);
-    return h != nullptr ? h->inside : nullptr;
+    return h != nullptr ? h->inside.get() : nullptr;
 }
 
 bool InsideVehicle(const tjednotka* o) { return AsVehicle(InsideOf(o)) != nullptr; }
@@ -313,7 +313,7 @@ bool CanControlMore(const tjednotka* h) {
 pjednotka FindFreeController(const tjednotka* o) {
     if (o == nullptr) return nullptr;
     if (o->kind == kKindHuman) return CanControlMore(o) ? const_cast<pjednotka>(o) : nullptr;
-    if (const tvehicle* v = AsVehicle(o)) return v->weapon == 31 && CanControlMore(v->driver) ? v->driver : nullptr;
+    if (const tvehicle* v = AsVehicle(o)) return v->weapon == 31 && CanControlMore(v->driver) ? v->driver.get() : nullptr;
     const tbuilding* b = AsBuilding(o);
     if (b == nullptr || RuleBuildingClass(b->btype) != 36) return nullptr;
     pjednotka best = nullptr;
@@ -585,7 +585,7 @@ pjednotka FindActiveController(const tjednotka* o) {
     if (const tclovek* h = AsHuman(o)) return h->remote_count > 0 ? const_cast<pjednotka>(o) : nullptr;
     if (const tvehicle* v = AsVehicle(o)) {
         const tclovek* d = AsHuman(v->driver);
-        return v->weapon == 31 && d != nullptr && d->remote_count > 0 ? v->driver : nullptr;
+        return v->weapon == 31 && d != nullptr && d->remote_count > 0 ? v->driver.get() : nullptr;
     }
     const tbuilding* b = AsBuilding(o);
     if (b == nullptr || RuleBuildingClass(b->btype) != 36) return nullptr;
