@@ -85,8 +85,10 @@ bool DrawNodeGrass(tlayer* layer, const TRect& clip, int32_t x, int32_t y, const
     return true;
 }
 
-void CollectGrassTufts(const TRect& map_rect, std::vector<TGrassTuft>& tufts) {
+void CollectGrassTufts(const TRect& map_rect, TGrassTufts& list) {
+    std::vector<TGrassTuft>& tufts = list.tufts;
     tufts.clear();
+    for (auto& b : list.bands) b.clear();
     const tmapgrid* m = CurrentMap;
     if (m == nullptr) return;
     const TRect grown{map_rect.Left - 10, map_rect.Top - 50, map_rect.Right + 10, map_rect.Bottom};
@@ -101,13 +103,22 @@ void CollectGrassTufts(const TRect& map_rect, std::vector<TGrassTuft>& tufts) {
             if ((g.grass & 15) == 0 || !RectsIntersect(NodeToRect(c, r), map_rect)) continue;
             const TPoint32 p = NodeToScreen(c, r);
             TGrassTuft t;
-            if (ResolveNodeGrass(p.x - ViewLeft, p.y - ViewTop, n, g, t) && RectsIntersect(t.rect, view_clip))
-                tufts.push_back(t);
+            if (!ResolveNodeGrass(p.x - ViewLeft, p.y - ViewTop, n, g, t) || !RectsIntersect(t.rect, view_clip))
+                continue;
+            const int32_t top = std::max(t.rect.Top, view_clip.Top), bottom = std::min(t.rect.Bottom, view_clip.Bottom);
+            if (top >= 0) {
+                const size_t last = static_cast<size_t>((bottom - 1) / kTuftBandRows);
+                if (list.bands.size() <= last) list.bands.resize(last + 1);
+                for (size_t b = static_cast<size_t>(top / kTuftBandRows); b <= last; ++b)
+                    list.bands[b].push_back(static_cast<uint32_t>(tufts.size()));
+            }
+            tufts.push_back(t);
         }
     }
 }
 
-int32_t DrawGrassTufts(tlayer* layer, const std::vector<TGrassTuft>& tufts, const TRect& map_rect, const TRect& part) {
+int32_t DrawGrassTufts(tlayer* layer, const TGrassTufts& list, const TRect& map_rect, const TRect& part) {
+    const std::vector<TGrassTuft>& tufts = list.tufts;
     if (layer == nullptr || tufts.empty()) return 0;
     const TRect piece = IntersectRects(map_rect, part);
     if (RectIsEmpty(piece)) return 0;
@@ -115,11 +126,19 @@ int32_t DrawGrassTufts(tlayer* layer, const std::vector<TGrassTuft>& tufts, cons
     const TRect view_clip = MapToScreenRect(piece);
     set_new_cliper_r(layer, view_clip);
     int32_t drawn = 0;
-    for (const TGrassTuft& t : tufts) {
-        if (!RectsIntersect(t.rect, view_clip)) continue;
+    auto draw = [&](const TGrassTuft& t) {
+        if (!RectsIntersect(t.rect, view_clip)) return;
         t.pic->DrawZFloat(layer, t.x, t.y, t.palette, 32);
         // A tuft is counted in the part holding its first row within the rectangle.
         if (std::max(t.rect.Top, whole.Top) >= view_clip.Top) ++drawn;
+    };
+    // A part within one band draws from the band's list, else from them all.
+    const int32_t band = view_clip.Top / kTuftBandRows;
+    if (view_clip.Top >= 0 && whole.Top >= 0 && (view_clip.Bottom - 1) / kTuftBandRows == band) {
+        if (static_cast<size_t>(band) < list.bands.size())
+            for (const uint32_t i : list.bands[static_cast<size_t>(band)]) draw(tufts[i]);
+    } else {
+        for (const TGrassTuft& t : tufts) draw(t);
     }
     kill_old_cliper(layer);
     return drawn;
@@ -129,7 +148,7 @@ int32_t DrawGrassRect(tlayer* layer, const TRect& map_rect) { return DrawGrassRe
 
 int32_t DrawGrassRect(tlayer* layer, const TRect& map_rect, const TRect& part) {
     if (CurrentMap == nullptr || layer == nullptr) return 0;
-    static std::vector<TGrassTuft> tufts;
+    static TGrassTufts tufts;
     CollectGrassTufts(map_rect, tufts);
     return DrawGrassTufts(layer, tufts, map_rect, part);
 }

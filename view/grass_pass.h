@@ -52,12 +52,19 @@ struct TGrassTuft {
 };
 // The tuft DrawNodeGrass draws, whether there is one.
 bool ResolveNodeGrass(int32_t x, int32_t y, const tgraphichex& node, const TNodeGrass& grass, TGrassTuft& tuft);
-// The tufts DrawGrassRect draws for a map-pixel rectangle, in its order; then
-// those of them meeting part (map pixels) drawn clipped to it: drawing a
+// The tufts DrawGrassRect draws for a map-pixel rectangle, in its order, and
+// for each band of kTuftBandRows view rows (from the view's top) the indices
+// of those reaching into it, in the same order.
+inline constexpr int32_t kTuftBandRows = 48;
+struct TGrassTufts {
+    std::vector<TGrassTuft> tufts;
+    std::vector<std::vector<uint32_t>> bands;
+};
+void CollectGrassTufts(const TRect& map_rect, TGrassTufts& tufts);
+// Those of them meeting part (map pixels) drawn clipped to it: drawing a
 // rectangle's parts gives its pixels, each tuft counted in the one part that
 // holds its first row within the rectangle.
-void CollectGrassTufts(const TRect& map_rect, std::vector<TGrassTuft>& tufts);
-int32_t DrawGrassTufts(tlayer* layer, const std::vector<TGrassTuft>& tufts, const TRect& map_rect, const TRect& part);
+int32_t DrawGrassTufts(tlayer* layer, const TGrassTufts& tufts, const TRect& map_rect, const TRect& part);
 
 // The grass of a map-pixel rectangle: every node near it whose rectangle
 // meets it, clipped to it. Answers the number of tufts drawn.

@@ -63,7 +63,7 @@ template <typename Pixel> void FillGroundRect(const TRect& v, Pixel pixel) {
 // the whole rectangle clipped to the part. Drawing a rectangle in parts
 // gives the pixels drawing it whole gives (the tufts are chosen by the
 // rectangle, not by the part).
-void DrawGroundRectPart(const TRect& map_rect, const std::vector<TGrassTuft>& tufts, const TRect& clip, bool tiles) {
+void DrawGroundRectPart(const TRect& map_rect, const TGrassTufts& tufts, const TRect& clip, bool tiles) {
     const TRect v = MapToScreenRect(clip);
     if (tiles) {
         DrawTerrainRect(g_ground, v);
@@ -88,7 +88,7 @@ void DrawGroundRectPart(const TRect& map_rect, const std::vector<TGrassTuft>& tu
 // them, drawn part by part as the object layer is composed.
 struct TGroundPlan {
     std::vector<TRect> rects;
-    std::vector<std::vector<TGrassTuft>> tufts; // by rectangle, kept for the next plans
+    std::vector<TGrassTufts> tufts; // by rectangle, kept for the next plans
     bool tiles = false;
     bool anims = false;
 };

@@ -124,7 +124,7 @@ void PaintRect(const TRect& map_rect, int first, int last) {
 // summed for it. Each pixel then sees the writes it saw when each rectangle
 // was done whole, in the same order, as long as no two rectangles overlap
 // (otherwise they are done whole, one after another).
-constexpr int32_t kPaintBandRows = 32;
+constexpr int32_t kPaintBandRows = 48;
 
 struct TRepaint {
     TRect rect{};
