@@ -23,4 +23,18 @@ TFogCopyCounts& FogCopyCounts();
 // rect in map pixels; the target is the view-sized object layer.
 void CopyGroundWithFog(const TRect& rect, tlayer* target);
 
+// The same in parts. The plan splits a rectangle (clipped to the view) into
+// the copies it is made of, each with the fog states it meets (the count);
+// copying the planned copies within any clip (map pixels) gives the pixels
+// of the whole copy there, so a rectangle may be copied band by band.
+struct TFogCopyPart {
+    TRect rect{};
+    uint8_t bits = 0;
+    int32_t nodes = -1; // a mixed copy's mask nodes, kept until the plans are reset
+};
+int32_t PlanFogCopy(const TRect& rect, TFogCopyPart (&parts)[4]);
+// Drops the mask nodes of every plan made since the last reset.
+void ResetFogCopyPlans();
+void CopyFogParts(const TFogCopyPart* parts, int32_t count, const TRect& clip, tlayer* target);
+
 } // namespace korv

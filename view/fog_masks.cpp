@@ -283,12 +283,9 @@ void NodeFogStates(int32_t c, int32_t r, int32_t type, int32_t& s1, int32_t& s2,
     }
 }
 
-void BuildRectFogMask(const TRect& rect, std::vector<uint8_t>& buffer) {
-    const int32_t w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
-    if (w <= 0 || h <= 0) return;
-    const size_t need = static_cast<size_t>(w) * static_cast<size_t>(h);
-    if (buffer.size() < need) buffer.resize(need);
-    std::memset(buffer.data(), 2, need);
+void CollectRectFogNodes(const TRect& rect, std::vector<TFogMaskNode>& nodes) {
+    nodes.clear();
+    if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
     const TNodeRange nr = PixelRectToNodeRange(rect);
     for (int32_t c = nr.left; c < nr.right; ++c) {
         const int32_t shift = (c - nr.left) / 2;
@@ -298,19 +295,38 @@ void BuildRectFogMask(const TRect& rect, std::vector<uint8_t>& buffer) {
             if (s == nullptr) continue;
             const TPoint32 p = NodeToScreen(c, r);
             const TRect nrect{p.x - 7, p.y + s->top, p.x + 8, p.y + s->bottom + 1};
-            const TRect part = IntersectRects(nrect, rect);
-            if (RectIsEmpty(part)) continue;
+            if (RectIsEmpty(IntersectRects(nrect, rect))) continue;
             int32_t s1, s2, s3;
             NodeFogStates(c, r, s->type, s1, s2, s3);
             const uint8_t* mask = (s1 == s2 && s2 == s3) ? nullptr : s->masks[static_cast<size_t>(s1 * 9 + s2 * 3 + s3)].get();
-            const int32_t n = part.Right - part.Left; // at most kFogMaskCols
-            for (int32_t y = part.Top; y < part.Bottom; ++y) {
-                uint8_t* out = buffer.data() + static_cast<size_t>(y - rect.Top) * w + (part.Left - rect.Left);
-                if (mask == nullptr) FillShort(out, static_cast<uint8_t>(s1), n);
-                else CopyShort(out, &MaskAt(const_cast<uint8_t*>(mask), part.Left - p.x, y - p.y), n);
-            }
+            nodes.push_back({nrect, p.x, p.y, static_cast<uint8_t>(s1), mask});
         }
     }
+}
+
+void PaintRectFogMask(const std::vector<TFogMaskNode>& nodes, const TRect& rect, std::vector<uint8_t>& buffer) {
+    const int32_t w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
+    if (w <= 0 || h <= 0) return;
+    const size_t need = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (buffer.size() < need) buffer.resize(need);
+    std::memset(buffer.data(), 2, need);
+    for (const TFogMaskNode& n : nodes) {
+        if (n.rect.Top >= rect.Bottom || n.rect.Bottom <= rect.Top) continue;
+        const TRect part = IntersectRects(n.rect, rect);
+        if (RectIsEmpty(part)) continue;
+        const int32_t cols = part.Right - part.Left; // at most kFogMaskCols
+        for (int32_t y = part.Top; y < part.Bottom; ++y) {
+            uint8_t* out = buffer.data() + static_cast<size_t>(y - rect.Top) * w + (part.Left - rect.Left);
+            if (n.mask == nullptr) FillShort(out, n.fill, cols);
+            else CopyShort(out, &MaskAt(const_cast<uint8_t*>(n.mask), part.Left - n.x, y - n.y), cols);
+        }
+    }
+}
+
+void BuildRectFogMask(const TRect& rect, std::vector<uint8_t>& buffer) {
+    static std::vector<TFogMaskNode> nodes;
+    CollectRectFogNodes(rect, nodes);
+    PaintRectFogMask(nodes, rect, buffer);
 }
 
 } // namespace korv

@@ -39,6 +39,18 @@ void NodeFogStates(int32_t c, int32_t r, int32_t type, int32_t& s1, int32_t& s2,
 // Fills buffer (width x height of rect, row by row) with 2, then paints the
 // mask of every node around the rectangle (map pixels) into it.
 void BuildRectFogMask(const TRect& rect, std::vector<uint8_t>& buffer);
+// The same in two steps, so that a rectangle's mask can be built part by
+// part: the nodes whose masks meet the rectangle, in the order they are
+// painted; then any part of the rectangle (buffer as above, the part's size)
+// painted from them holds the whole mask's values there.
+struct TFogMaskNode {
+    TRect rect{};         // map pixels the node's mask covers
+    int32_t x = 0, y = 0; // the node's map pixel
+    uint8_t fill = 0;     // the state when the mask is uniform (mask nil)
+    const uint8_t* mask = nullptr;
+};
+void CollectRectFogNodes(const TRect& rect, std::vector<TFogMaskNode>& nodes);
+void PaintRectFogMask(const std::vector<TFogMaskNode>& nodes, const TRect& rect, std::vector<uint8_t>& buffer);
 
 // One border curve into a 14 x 26 scratch mask (x -7..6, y -13..12, all 255,
 // 0 marks the inner side), index (x + 7) + 14 * (y + 13).

@@ -260,7 +260,8 @@ void DrawGameView(int32_t clock30) {
     RectManSyncScreen();
     uint32_t t = Now();
     if (g_meters[0]) g_meters[0]->AddValue(t - t0, 0);
-    DrawGroundLayer();
+    // The ground is drawn band by band as the object layer is composed.
+    PlanGroundLayer();
     uint32_t t2 = Now();
     if (g_meters[0]) g_meters[0]->AddValue(t2 - t, 1);
     DrawObjectLayer();

@@ -54,8 +54,7 @@ TNodeGrass NodeGrassOf(int32_t c, int32_t r, const tgraphichex& node) {
     return g;
 }
 
-bool DrawNodeGrass(tlayer* layer, const TRect& clip, int32_t x, int32_t y, const tgraphichex& node,
-                   const TNodeGrass& grass) {
+bool ResolveNodeGrass(int32_t x, int32_t y, const tgraphichex& node, const TNodeGrass& grass, TGrassTuft& tuft) {
     const int32_t kind = grass.grass & 15;
     if (kind == 0 || kind > MaxGrassTypes) return false;
     const int32_t stage = (grass.grass >> 4) + 1;
@@ -72,19 +71,29 @@ bool DrawNodeGrass(tlayer* layer, const TRect& clip, int32_t x, int32_t y, const
     const TPic* pic = set->GetPic(static_cast<uint32_t>(1 + (stage - 1) % set->Count()));
     const TGrassShadeGrid& grid = GrassGrids[kind][slot][v - 1];
     const tspritepal* pal = grid.P[tint_row][shade_col] != nullptr ? grid.P[tint_row][shade_col] : grid.P[4][4];
-    if (pic == nullptr || pal == nullptr || !RectsIntersect(pic->GetRect(x, y), clip)) return false;
-    pic->DrawZFloat(layer, x, y, pal->c, 32);
+    if (pic == nullptr || pal == nullptr) return false;
+    tuft = {pic, pal->c, x, y, pic->GetRect(x, y)};
     return true;
 }
 
-int32_t DrawGrassRect(tlayer* layer, const TRect& map_rect) {
+bool DrawNodeGrass(tlayer* layer, const TRect& clip, int32_t x, int32_t y, const tgraphichex& node,
+                   const TNodeGrass& grass, TRect* drawn) {
+    TGrassTuft t;
+    if (!ResolveNodeGrass(x, y, node, grass, t) || !RectsIntersect(t.rect, clip)) return false;
+    if (drawn != nullptr) *drawn = t.rect;
+    t.pic->DrawZFloat(layer, x, y, t.palette, 32);
+    return true;
+}
+
+void CollectGrassTufts(const TRect& map_rect, TGrassTufts& list) {
+    std::vector<TGrassTuft>& tufts = list.tufts;
+    tufts.clear();
+    for (auto& b : list.bands) b.clear();
     const tmapgrid* m = CurrentMap;
-    if (m == nullptr || layer == nullptr) return 0;
+    if (m == nullptr) return;
     const TRect grown{map_rect.Left - 10, map_rect.Top - 50, map_rect.Right + 10, map_rect.Bottom};
     const TNodeRange nr = PixelRectToNodeRange(grown);
     const TRect view_clip = MapToScreenRect(map_rect);
-    set_new_cliper_r(layer, view_clip);
-    int32_t drawn = 0;
     for (int32_t c = nr.left; c < nr.right; ++c) {
         const int32_t shift = (c - nr.left) / 2;
         for (int32_t r = nr.top + shift; r <= nr.bottom + shift - 1; ++r) {
@@ -93,11 +102,55 @@ int32_t DrawGrassRect(tlayer* layer, const TRect& map_rect) {
             const TNodeGrass g = NodeGrassOf(c, r, n);
             if ((g.grass & 15) == 0 || !RectsIntersect(NodeToRect(c, r), map_rect)) continue;
             const TPoint32 p = NodeToScreen(c, r);
-            if (DrawNodeGrass(layer, view_clip, p.x - ViewLeft, p.y - ViewTop, n, g)) ++drawn;
+            TGrassTuft t;
+            if (!ResolveNodeGrass(p.x - ViewLeft, p.y - ViewTop, n, g, t) || !RectsIntersect(t.rect, view_clip))
+                continue;
+            const int32_t top = std::max(t.rect.Top, view_clip.Top), bottom = std::min(t.rect.Bottom, view_clip.Bottom);
+            if (top >= 0) {
+                const size_t last = static_cast<size_t>((bottom - 1) / kTuftBandRows);
+                if (list.bands.size() <= last) list.bands.resize(last + 1);
+                for (size_t b = static_cast<size_t>(top / kTuftBandRows); b <= last; ++b)
+                    list.bands[b].push_back(static_cast<uint32_t>(tufts.size()));
+            }
+            tufts.push_back(t);
         }
+    }
+}
+
+int32_t DrawGrassTufts(tlayer* layer, const TGrassTufts& list, const TRect& map_rect, const TRect& part) {
+    const std::vector<TGrassTuft>& tufts = list.tufts;
+    if (layer == nullptr || tufts.empty()) return 0;
+    const TRect piece = IntersectRects(map_rect, part);
+    if (RectIsEmpty(piece)) return 0;
+    const TRect whole = MapToScreenRect(map_rect);
+    const TRect view_clip = MapToScreenRect(piece);
+    set_new_cliper_r(layer, view_clip);
+    int32_t drawn = 0;
+    auto draw = [&](const TGrassTuft& t) {
+        if (!RectsIntersect(t.rect, view_clip)) return;
+        t.pic->DrawZFloat(layer, t.x, t.y, t.palette, 32);
+        // A tuft is counted in the part holding its first row within the rectangle.
+        if (std::max(t.rect.Top, whole.Top) >= view_clip.Top) ++drawn;
+    };
+    // A part within one band draws from the band's list, else from them all.
+    const int32_t band = view_clip.Top / kTuftBandRows;
+    if (view_clip.Top >= 0 && whole.Top >= 0 && (view_clip.Bottom - 1) / kTuftBandRows == band) {
+        if (static_cast<size_t>(band) < list.bands.size())
+            for (const uint32_t i : list.bands[static_cast<size_t>(band)]) draw(tufts[i]);
+    } else {
+        for (const TGrassTuft& t : tufts) draw(t);
     }
     kill_old_cliper(layer);
     return drawn;
+}
+
+int32_t DrawGrassRect(tlayer* layer, const TRect& map_rect) { return DrawGrassRect(layer, map_rect, map_rect); }
+
+int32_t DrawGrassRect(tlayer* layer, const TRect& map_rect, const TRect& part) {
+    if (CurrentMap == nullptr || layer == nullptr) return 0;
+    static TGrassTufts tufts;
+    CollectGrassTufts(map_rect, tufts);
+    return DrawGrassTufts(layer, tufts, map_rect, part);
 }
 
 } // namespace korv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/random.h"
 #include "graphics/color_profile.h"
@@ -57,10 +58,13 @@ template <typename Pixel> void FillGroundRect(const TRect& v, Pixel pixel) {
     }
 }
 
-void DrawGroundRect(const TRect& map_rect, bool tiles) {
-    const TRect v = MapToScreenRect(map_rect);
-    ++g_rect_count;
-    g_pixel_count += RectPixelCount(v);
+// The part clip (map pixels) of a dirty rectangle of the ground: the
+// pixels from the tiles, the whole-map image or black, then the grass of
+// the whole rectangle clipped to the part. Drawing a rectangle in parts
+// gives the pixels drawing it whole gives (the tufts are chosen by the
+// rectangle, not by the part).
+void DrawGroundRectPart(const TRect& map_rect, const TGrassTufts& tufts, const TRect& clip, bool tiles) {
+    const TRect v = MapToScreenRect(clip);
     if (tiles) {
         DrawTerrainRect(g_ground, v);
     } else if (g_use_image && g_image != nullptr) {
@@ -76,9 +80,19 @@ void DrawGroundRect(const TRect& map_rect, bool tiles) {
     } else {
         FillGroundRect(v, [](int32_t, int32_t) -> uint16_t { return 0; });
     }
-    g_tuft_count += DrawGrassRect(g_ground, map_rect);
-    AddOrRect(map_rect);
+    g_tuft_count += DrawGrassTufts(g_ground, tufts, map_rect, clip);
 }
+
+// The ground pass of a frame as planned: the dirty rectangles in the order
+// they are drawn (clipped to the view) and the ground animations after
+// them, drawn part by part as the object layer is composed.
+struct TGroundPlan {
+    std::vector<TRect> rects;
+    std::vector<TGrassTufts> tufts; // by rectangle, kept for the next plans
+    bool tiles = false;
+    bool anims = false;
+};
+TGroundPlan g_plan;
 
 // One triangle of the whole-map image: the ground kind shaded by the
 // interpolated node shading, with a little noise from the view's own stream.
@@ -161,12 +175,15 @@ void FreeGroundLayers() {
     FreeGroundAnims();
 }
 
-void DrawGroundLayer() {
+void PlanGroundLayer() {
+    g_plan.rects.clear();
+    g_plan.anims = false;
     if (g_ground == nullptr) return;
     g_rect_count = 0;
     g_pixel_count = 0;
     g_tuft_count = 0;
     const bool tiles = !HasNoTerrainTiles();
+    g_plan.tiles = tiles;
     if (IsFullRedraw()) g_ground->origin_x = g_ground->origin_y = 0;
     int32_t dx, dy;
     if (GetScrollOffset(dx, dy)) layer_scroll(g_ground, dx, dy);
@@ -177,9 +194,35 @@ void DrawGroundLayer() {
         if (tiles) AlignRectEven(r);
         if (!RectsIntersect(r, view)) continue;
         ClipRect(r, view);
-        DrawGroundRect(r, tiles);
+        ++g_rect_count;
+        g_pixel_count += RectPixelCount(MapToScreenRect(r));
+        AddOrRect(r);
+        g_plan.rects.push_back(r);
+        if (g_plan.tufts.size() < g_plan.rects.size()) g_plan.tufts.emplace_back();
+        CollectGrassTufts(r, g_plan.tufts[g_plan.rects.size() - 1]);
     }
-    if (effect_options[EO_GroundAnimations]) DrawGroundAnims();
+    if (effect_options[EO_GroundAnimations]) g_plan.anims = PlanGroundAnims();
+}
+
+void DrawPlannedGround(const TRect& band) {
+    if (g_ground == nullptr) return;
+    for (size_t i = 0; i < g_plan.rects.size(); ++i) {
+        const TRect& r = g_plan.rects[i];
+        const TRect part = IntersectRects(r, band);
+        if (!RectIsEmpty(part)) DrawGroundRectPart(r, g_plan.tufts[i], part, g_plan.tiles);
+    }
+    if (g_plan.anims) DrawGroundAnimsPart(band);
+}
+
+void EndPlannedGround() {
+    g_plan.rects.clear();
+    g_plan.anims = false;
+}
+
+void DrawGroundLayer() {
+    PlanGroundLayer();
+    DrawPlannedGround(ViewRect());
+    EndPlannedGround();
 }
 
 void InvalidateHexGround(int32_t c, int32_t r) {

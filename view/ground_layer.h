@@ -24,8 +24,16 @@ void RecreateGroundLayer();
 // fills the layer with red and its depth with 32.
 void ResetGround();
 void FreeGroundLayers();
-// The ground pass of a frame.
+// The ground pass of a frame, drawn at once.
 void DrawGroundLayer();
+// The same pass in parts: the plan takes the dirty rectangles (scrolling the
+// layer first) and marks them for the object layer; each band (map pixels)
+// is then drawn while the object layer is composed in it, the parts in the
+// plan's order, the ground animations after them; the end drops the plan.
+// The bands of a plan drawn in any order give the pixels of DrawGroundLayer.
+void PlanGroundLayer();
+void DrawPlannedGround(const TRect& band);
+void EndPlannedGround();
 // Marks the area around a node changed.
 void InvalidateHexGround(int32_t c, int32_t r);
 // The fallback image of a map without tiles, and switching it on and off.

@@ -7,11 +7,13 @@
 #include "graphics/fixed_sprites.h"
 #include "graphics/sprite_palette.h"
 #include "graphics/layer.h"
+#include "graphics/picset.h"
 #include "graphics/reg_pic.h"
 #include "graphics/rect_manager.h"
 #include "platform/error.h"
 #include "view/fog_copy.h"
 #include "view/fog_objects.h"
+#include "view/ground_layer.h"
 #include "view/hex_geometry.h"
 #include "view/sectors.h"
 #include "view/view_hooks.h"
@@ -95,11 +97,13 @@ struct TDrawBands {
 };
 TDrawBands g_bands;
 
-void PaintRect(const TRect& map_rect) {
-    RectManAdd(MapToScreenRect(map_rect));
+// The passes first..last of the pictures over a rectangle: pass 0 the
+// pictures without an occlusion outline, pass 1 those with one, pass 2 their
+// outlines (which follow how much of each was hidden within the rectangle).
+void PaintRect(const TRect& map_rect, int first, int last) {
     TObjectDrawHook& hook = ObjectDrawHook();
     const std::vector<TBandEntry>& candidates = g_bands.Candidates(map_rect);
-    for (int pass = 0; pass < 3; ++pass)
+    for (int pass = first; pass <= last; ++pass)
         for (const TBandEntry& c : candidates) {
             if (!RectsIntersect(c.rect, map_rect)) continue;
             const TDrawEntry& e = g_list[static_cast<size_t>(c.index)];
@@ -108,6 +112,125 @@ void PaintRect(const TRect& map_rect) {
             if (pass < 2) hook.DrawRegPic(e.picture, g_obj);
             else hook.DrawRegPicOcclusion(e.picture, g_obj);
         }
+}
+
+// The repaint of a frame is composed band by band of this many view rows:
+// in each band the ground pass's part is drawn, copied through the fog and
+// drawn over by the pictures (passes 0 and 1) while the band's rows of both
+// layers are still in the cache, so that the ground layer is not read back
+// from memory after it was drawn. The outlines (pass 2) follow, each
+// rectangle whole, as whether a picture shows its outline follows how much
+// of it was hidden in the whole rectangle: the counts of its pieces are
+// summed for it. Each pixel then sees the writes it saw when each rectangle
+// was done whole, in the same order, as long as no two rectangles overlap
+// (otherwise they are done whole, one after another).
+constexpr int32_t kPaintBandRows = 48;
+
+struct TRepaint {
+    TRect rect{};
+    int32_t copies = 0;
+    TFogCopyPart copy[4];
+    // By pass (0, 1): the depth-draw mode the pass's pictures leave behind in
+    // this rectangle (-1 when none of them sets it) and the list index of
+    // the last that set it.
+    int32_t mode_after[2] = {-1, -1};
+    int32_t mode_from[2] = {-1, -1};
+};
+std::vector<TRepaint> g_repaints;
+
+// The drawn and hidden counts of a picture of pass 1 in one piece of
+// rectangle number rect.
+struct THitCounts {
+    size_t rect = 0;
+    int32_t index = 0;
+    int32_t drawn = 0, hidden = 0;
+};
+std::vector<THitCounts> g_hits;
+
+bool Disjoint(const std::vector<TRepaint>& v) {
+    for (size_t i = 0; i < v.size(); ++i)
+        for (size_t j = i + 1; j < v.size(); ++j)
+            if (RectsIntersect(v[i].rect, v[j].rect)) return false;
+    return true;
+}
+
+// Passes 0 and 1 over a band's piece of rectangle number ri. The picture
+// draws set the depth-draw mode they read themselves; which of them set it,
+// and so the mode the whole rectangle would have left, is found by offering
+// each the other mode. A picture drawn with its hit counts (depth-test mode
+// 0 or below) adds them to the rectangle's.
+void PaintPiece(const TRect& piece, TRepaint& p, size_t ri) {
+    TObjectDrawHook& hook = ObjectDrawHook();
+    const std::vector<TBandEntry>& candidates = g_bands.Candidates(piece);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const TBandEntry& c : candidates) {
+            if (!RectsIntersect(c.rect, piece)) continue;
+            const TDrawEntry& e = g_list[static_cast<size_t>(c.index)];
+            if ((pass == 0) == (e.occlusion != 0) || Skipped(e.priority)) continue;
+            TRegPic* pic = e.picture;
+            if (!RectsIntersect(pic->currentRect, piece)) continue;
+            const bool own = pic->zDrawMode != 0;
+            SetZDrawMode(!own);
+            hook.DrawRegPic(pic, g_obj);
+            if (ZDrawMode == own && c.index > p.mode_from[pass]) {
+                p.mode_from[pass] = c.index;
+                p.mode_after[pass] = own ? 1 : 0;
+            }
+            if (pass == 1 && pic->zTestMode <= 0) g_hits.push_back({ri, c.index, pic->drawnCount, pic->hiddenCount});
+        }
+}
+
+void PaintWhole(const std::vector<TRepaint>& repaints) {
+    for (const TRepaint& p : repaints) {
+        set_new_cliper_r(g_obj, MapToScreenRect(p.rect));
+        CopyFogParts(p.copy, p.copies, p.rect, g_obj);
+        PaintRect(p.rect, 0, 2);
+        kill_old_cliper(g_obj);
+    }
+}
+
+void PaintBanded(const TRect& view, std::vector<TRepaint>& repaints) {
+    bool mode = ZDrawMode;
+    g_hits.clear();
+    for (int32_t y = view.Top; y < view.Bottom; y += kPaintBandRows) {
+        const TRect band{view.Left, y, view.Right, std::min(y + kPaintBandRows, view.Bottom)};
+        // The grass draws clear the mode, as they did before any picture.
+        SetZDrawMode(true);
+        DrawPlannedGround(band);
+        if (!ZDrawMode) mode = false;
+        for (size_t i = 0; i < repaints.size(); ++i) {
+            TRepaint& p = repaints[i];
+            const TRect piece = IntersectRects(p.rect, band);
+            if (RectIsEmpty(piece)) continue;
+            set_new_cliper_r(g_obj, MapToScreenRect(piece));
+            CopyFogParts(p.copy, p.copies, piece, g_obj);
+            PaintPiece(piece, p, i);
+            kill_old_cliper(g_obj);
+        }
+    }
+    std::sort(g_hits.begin(), g_hits.end(), [](const THitCounts& a, const THitCounts& b) {
+        return a.rect != b.rect ? a.rect < b.rect : a.index < b.index;
+    });
+    size_t h = 0;
+    for (size_t i = 0; i < repaints.size(); ++i) {
+        const TRepaint& p = repaints[i];
+        for (int pass = 0; pass < 2; ++pass)
+            if (p.mode_after[pass] >= 0) mode = p.mode_after[pass] != 0;
+        for (; h < g_hits.size() && g_hits[h].rect == i;) {
+            const int32_t index = g_hits[h].index;
+            int32_t drawn = 0, hidden = 0;
+            for (; h < g_hits.size() && g_hits[h].rect == i && g_hits[h].index == index; ++h)
+                drawn += g_hits[h].drawn, hidden += g_hits[h].hidden;
+            TRegPic* pic = g_list[static_cast<size_t>(index)].picture;
+            pic->drawnCount = drawn;
+            pic->hiddenCount = hidden;
+        }
+        SetZDrawMode(mode);
+        set_new_cliper_r(g_obj, MapToScreenRect(p.rect));
+        PaintRect(p.rect, 2, 2);
+        kill_old_cliper(g_obj);
+    }
+    SetZDrawMode(mode);
 }
 
 } // namespace
@@ -234,7 +357,11 @@ void DrawObjectLayer() {
 void PaintDirtySectors() {
     g_repaint_rects = 0;
     g_repaint_pixels = 0;
-    if (g_obj == nullptr) return;
+    if (g_obj == nullptr) {
+        DrawPlannedGround(ViewRect());
+        EndPlannedGround();
+        return;
+    }
     SettleDrawList();
     const TRect view = ViewRect();
     // The pictures stand at map pixels; the layer begins at the view's corner.
@@ -248,20 +375,27 @@ void PaintDirtySectors() {
     if (GetScrollOffset(dx, dy)) layer_scroll(g_obj, dx, dy);
     MergeOrRects(view);
     g_bands.Build(view);
+    g_repaints.clear();
+    ResetFogCopyPlans();
     while (PopOrRect(r)) {
         if (IsBadRect(r)) continue;
         ClipRect(r, view);
         const TRect v = MapToScreenRect(r);
         if (RectIsEmpty(v)) continue;
-        set_new_cliper_r(g_obj, v);
-        if (!RectIsEmpty(g_obj->clip)) {
-            ++g_repaint_rects;
-            g_repaint_pixels += RectPixelCount(v);
-            CopyGroundWithFog(r, g_obj);
-            PaintRect(r);
-        }
-        kill_old_cliper(g_obj);
+        ++g_repaint_rects;
+        g_repaint_pixels += RectPixelCount(v);
+        RectManAdd(v);
+        TRepaint& p = g_repaints.emplace_back();
+        p.rect = r;
+        p.copies = PlanFogCopy(r, p.copy);
     }
+    if (Disjoint(g_repaints)) {
+        PaintBanded(view, g_repaints);
+    } else {
+        DrawPlannedGround(view);
+        PaintWhole(g_repaints);
+    }
+    EndPlannedGround();
 }
 
 void AnimateObjects() {

@@ -78,29 +78,65 @@ int32_t GroundAnimFrameAt(int32_t tick, int32_t frame_count) {
     return f < 0 ? f + frame_count : f;
 }
 
-void DrawGroundAnim(int32_t slot) {
+namespace {
+
+// The rectangles (map pixels, clipped to the view) of the slots the last
+// plan drew; empty for a slot it left out.
+TRect g_planned[kGroundAnimSlots];
+
+// Picks the slot's frame for this tick and answers the rectangle it covers
+// in the view (empty when nothing is drawn), marked for the object pass.
+TRect PlanGroundAnim(int32_t slot) {
     tanimground* a = slot >= 0 && slot < kGroundAnimSlots ? g_slots[slot].get() : nullptr;
-    tlayer* ground = GetGroundLayer();
-    if (a == nullptr || a->frame_count == 0 || ground == nullptr) return;
+    if (a == nullptr || a->frame_count == 0 || GetGroundLayer() == nullptr) return {};
     a->current_frame = GroundAnimFrameAt(GameTick, a->frame_count);
-    const tspritepal* pal = GetTerrainPalette();
-    if (HasNoTerrainTiles() || pal == nullptr) return;
+    if (HasNoTerrainTiles() || GetTerrainPalette() == nullptr) return {};
     TRect rect{a->x, a->y, a->x + a->width, a->y + a->height};
-    if (!RectInView(rect)) return;
+    if (!RectInView(rect)) return {};
     ClipRectToView(rect);
-    const tlayer256* frame = a->frames[static_cast<size_t>(a->current_frame)].get();
-    const TRect v = MapToScreenRect(rect);
-    const TRect saved = ground->clip;
-    ground->clip = v;
-    const TRect origin = MapToScreenRect(TRect{a->x, a->y, a->x, a->y});
-    paste_layer2562layer_clipxy(-origin.Left, -origin.Top, frame, ground, pal->c);
-    ground->clip = saved;
-    DrawGrassRect(ground, rect);
     AddOrRect(rect);
+    return rect;
+}
+
+// The part clip (map pixels) of a planned slot drawn: its frame, then the
+// grass of its rectangle over it.
+void DrawGroundAnimPart(int32_t slot, const TRect& rect, const TRect& clip) {
+    const tanimground* a = g_slots[slot].get();
+    tlayer* ground = GetGroundLayer();
+    const TRect part = IntersectRects(rect, clip);
+    if (RectIsEmpty(part)) return;
+    const tlayer256* frame = a->frames[static_cast<size_t>(a->current_frame)].get();
+    const TRect saved = ground->clip;
+    ground->clip = MapToScreenRect(part);
+    const TRect origin = MapToScreenRect(TRect{a->x, a->y, a->x, a->y});
+    paste_layer2562layer_clipxy(-origin.Left, -origin.Top, frame, ground, GetTerrainPalette()->c);
+    ground->clip = saved;
+    DrawGrassRect(ground, rect, part);
+}
+
+} // namespace
+
+void DrawGroundAnim(int32_t slot) {
+    const TRect rect = PlanGroundAnim(slot);
+    if (!RectIsEmpty(rect)) DrawGroundAnimPart(slot, rect, rect);
 }
 
 void DrawGroundAnims() {
     for (int32_t s = 0; s < kGroundAnimSlots; ++s) DrawGroundAnim(s);
+}
+
+bool PlanGroundAnims() {
+    bool any = false;
+    for (int32_t s = 0; s < kGroundAnimSlots; ++s) {
+        g_planned[s] = PlanGroundAnim(s);
+        any = any || !RectIsEmpty(g_planned[s]);
+    }
+    return any;
+}
+
+void DrawGroundAnimsPart(const TRect& band) {
+    for (int32_t s = 0; s < kGroundAnimSlots; ++s)
+        if (!RectIsEmpty(g_planned[s])) DrawGroundAnimPart(s, g_planned[s], band);
 }
 
 } // namespace korv

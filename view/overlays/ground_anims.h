@@ -44,5 +44,10 @@ int32_t GroundAnimFrameAt(int32_t tick, int32_t frame_count);
 // object pass; DrawGroundAnims draws every used slot.
 void DrawGroundAnim(int32_t slot);
 void DrawGroundAnims();
+// The same in parts: the plan picks every slot's frame and marks its
+// rectangle (whether any slot is drawn); each band (map pixels) then draws
+// the planned slots' parts within it, with the pixels DrawGroundAnims gives.
+bool PlanGroundAnims();
+void DrawGroundAnimsPart(const TRect& band);
 
 } // namespace korv

@@ -64,11 +64,15 @@ public:
     std::vector<TRegPic*> listed; // with their priorities below
     std::vector<int32_t> priorities;
     std::vector<TRegPic*> drawn;
+    std::vector<TRect> clips; // the layer's clip at each draw
     TRegPic* pair[2] = {};
     void DrawRemains(bool) override {
         for (size_t i = 0; i < listed.size(); ++i) AddToDrawList(listed[i], priorities[i]);
     }
-    void DrawRegPic(TRegPic* pic, tlayer*) override { drawn.push_back(pic); }
+    void DrawRegPic(TRegPic* pic, tlayer* layer) override {
+        drawn.push_back(pic);
+        clips.push_back(layer != nullptr ? layer->clip : TRect{});
+    }
     TRegPic** UnitPictures(const tjednotka*) override { return pair; }
 };
 
@@ -114,7 +118,9 @@ TEST_F(DrawListTest, UnitLeavingTheMapRepaintsItsTwoRectanglesOnce) {
 // Each dirty rectangle is drawn over by every listed picture it meets, once,
 // in list order: a tall picture reaching through every band of rows meets
 // the three changed pictures' rectangles (one of them across two bands)
-// after each of them; a picture apart from them is not drawn.
+// after each of them; a picture apart from them is not drawn. A rectangle
+// reaching over two bands of the repaint is drawn in two pieces that share
+// no row.
 TEST_F(DrawListTest, EachRectangleIsDrawnOverByThePicturesItMeetsInListOrder) {
     TRecordingDraw hook;
     TRegPic* a = Pic({310, 305, 330, 315}, true);
@@ -128,13 +134,20 @@ TEST_F(DrawListTest, EachRectangleIsDrawnOverByThePicturesItMeetsInListOrder) {
     DrawGameView();
     for (TRegPic* p : {a, b, c}) p->changed = 1;
     hook.drawn.clear();
+    hook.clips.clear();
     DrawGameView();
-    ASSERT_EQ(hook.drawn.size(), 6u);
+    ASSERT_EQ(hook.drawn.size() % 2, 0u);
     std::vector<TRegPic*> own;
-    for (size_t i = 0; i < 6; i += 2) {
-        own.push_back(hook.drawn[i]);
+    for (size_t i = 0; i < hook.drawn.size(); i += 2) {
         EXPECT_EQ(hook.drawn[i + 1], tall) << i;
+        EXPECT_EQ(hook.clips[i + 1], hook.clips[i]) << i;
+        if (i > 0 && hook.drawn[i] == hook.drawn[i - 2]) {
+            EXPECT_LE(hook.clips[i - 2].Bottom, hook.clips[i].Top) << i;
+            continue;
+        }
+        own.push_back(hook.drawn[i]);
     }
+    EXPECT_EQ(own.size(), 3u);
     std::sort(own.begin(), own.end());
     std::vector<TRegPic*> changed = {a, b, c};
     std::sort(changed.begin(), changed.end());
