@@ -200,12 +200,6 @@ bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* 
     const auto sees = [&](const tringhex& e, int32_t height) {
         return pass.Lowest(e) - 128 < SightThreshold(f, e, height);
     };
-    struct TUndecided {
-        int16_t hex;
-        uint8_t height;
-    };
-    TUndecided undecided[6 * kMaxSightRing];
-    int32_t undecided_count = 0;
     for (int32_t i = 0; i < 6 * r; ++i) {
         const tringhex& e = ring[i];
         const int32_t cx = x + e.dx, cy = y + e.dy;
@@ -218,10 +212,7 @@ bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* 
                 pass.Raise(e, BiasedHorizon(el), ground.tall ? static_cast<uint8_t>(r) : 0);
             }
             if (weight < 0) continue;
-            if (!f.vehicle && f.w.goal[FlatIndex(cx, cy)] <= GoalWeight(weight)) {
-                if (!kLast && !goes_on) undecided[undecided_count++] = {static_cast<int16_t>(i), ground.height};
-                continue;
-            }
+            if (!f.vehicle && f.w.goal[FlatIndex(cx, cy)] <= GoalWeight(weight)) continue;
             if (!sees(e, ground.height)) continue;
         } else if (weight < 0) {
             continue;
@@ -231,8 +222,21 @@ bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* 
     }
     if (kDirect) {
         if (kLast) return goes_on;
-        for (int32_t k = 0; k < undecided_count && !goes_on; ++k)
-            goes_on = sees(ring[undecided[k].hex], undecided[k].height);
+        // A ring that marked nothing goes on if one of the hexes passed over
+        // for their low goals sees the target. No goal changed in the ring,
+        // so they are found again as the walk found them, and the horizons
+        // asked are still those from before the ring (raised only at End).
+        // Most rings mark: a second walk now and then costs less than a
+        // list of those hexes kept in every ring.
+        for (int32_t i = 0; i < 6 * r && !goes_on; ++i) {
+            const tringhex& e = ring[i];
+            const int32_t cx = x + e.dx, cy = y + e.dy;
+            const TGroundFacts ground = g_ground.ReadOnMap(cx, cy, FlatIndex(cx, cy));
+            const int32_t weight = near_weight ? f.wt : RingGoalWeight(f, e, ground.height);
+            // The hexes that marked no goal for want of sight are asked no more.
+            if (weight < 0 || f.vehicle || f.w.goal[FlatIndex(cx, cy)] > GoalWeight(weight)) continue;
+            goes_on = sees(e, ground.height);
+        }
         pass.End(elevation, mark);
     }
     return goes_on;
