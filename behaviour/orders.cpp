@@ -38,10 +38,63 @@ bool IsInsideBuilding(const tjednotka* o) {
     return h != nullptr && AsBuilding(h->inside) != nullptr;
 }
 
+// Orders freed by these calls are kept for the next NewOrder: units make
+// and end an order of their own every few ticks (a job look that finds
+// nothing makes one and ends it in the same tick), and the heap's round
+// trip was most of that. A kept order is a whole record, so it may still be
+// freed by a plain delete; it names no target (its count is given back when
+// it is put here). Under AddressSanitizer every order is freed at once, so
+// that a late use of one is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORV_ORDERS_KEPT 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORV_ORDERS_KEPT 0
+#endif
+#endif
+#ifndef KORV_ORDERS_KEPT
+#define KORV_ORDERS_KEPT 1
+#endif
+
+class TSpareOrders {
+public:
+    torder* Take() {
+        torder* p = first_;
+        if (p == nullptr) return nullptr;
+        first_ = p->next;
+        --count_;
+        p->next = nullptr;
+        return p;
+    }
+    void Put(torder* p) {
+        if (!KORV_ORDERS_KEPT || count_ >= kKept) {
+            delete p;
+            return;
+        }
+        p->code = 0;
+        p->p1 = p->p2 = p->p4 = p->p5 = 0;
+        p->p3 = 0;
+        p->repeat = 0;
+        p->next = first_;
+        first_ = p;
+        ++count_;
+    }
+
+private:
+    // More than the orders one tick ends; past that they go back to the heap.
+    static constexpr int32_t kKept = 2 * kMaxObjects;
+    torder* first_ = nullptr;
+    int32_t count_ = 0;
+};
+// Set up before any code runs and never destroyed: the kept orders stay
+// reachable until the program ends.
+constinit TSpareOrders spare_orders;
+
 } // namespace
 
 torder* NewOrder() {
-    auto* p = new torder;
+    torder* p = spare_orders.Take();
+    if (p == nullptr) p = new torder;
     p->code = kOrderEmpty;
     return p;
 }
@@ -50,7 +103,7 @@ void ClearOrders(tjednotka* o) {
     if (o == nullptr) return;
     for (torder* p = o->orders; p != nullptr;) {
         torder* next = p->next;
-        delete p;
+        spare_orders.Put(p);
         p = next;
     }
     o->orders = nullptr;
@@ -62,7 +115,7 @@ void FinishOrder(tjednotka* o, bool discard) {
     torder* head = o->orders;
     if (discard || head->repeat == 0 || IsNeverRepeatingOrder(head->code)) {
         o->orders = head->next;
-        delete head;
+        spare_orders.Put(head);
     } else if (head->next != nullptr) {
         o->orders = head->next;
         head->next = nullptr;
@@ -78,14 +131,14 @@ void RemoveOrder(tjednotka* o, torder* order) {
     if (o == nullptr || order == nullptr) return;
     if (o->orders == order) {
         o->orders = order->next;
-        delete order;
+        spare_orders.Put(order);
         HeadChanged(o);
         return;
     }
     for (torder* p = o->orders; p != nullptr; p = p->next) {
         if (p->next == order) {
             p->next = order->next;
-            delete order;
+            spare_orders.Put(order);
             return;
         }
     }

@@ -68,6 +68,12 @@ uint32_t TickCount() {
     return static_cast<uint32_t>(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
 }
 
+uint32_t CoarseTickCount() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<uint32_t>(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
+}
+
 int64_t PerformanceCounter() {
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);

@@ -40,6 +40,11 @@ bool MarkRunningInstance(const std::string& name);
 // Milliseconds from an arbitrary start, wrapping at 2^32. Differences of two
 // readings are taken in uint32_t.
 uint32_t TickCount();
+// The same clock as the system's timer tick last set it: behind TickCount
+// by less than the tick (a few milliseconds), never ahead, and a third of
+// its cost to read. For meters that read the clock thousands of times a
+// frame and sum the differences.
+uint32_t CoarseTickCount();
 // The monotonic high-resolution counter and its ticks per second.
 int64_t PerformanceCounter();
 int64_t PerformanceFrequency();

@@ -58,11 +58,27 @@ bool VisibleOrOwn(const tjednotka* o, const tjednotka* t) {
 
 void DropReferences(tjednotka* t) { ObjMapHooks().ReplaceUnitReferences(t); }
 
-void AimAt(tjednotka* o, tjednotka* t) { o->attack_target = t; }
-void AimAtHex(tjednotka* o, int32_t x, int32_t y) {
-    o->attack_target = nullptr;
-    o->aim_x = x;
-    o->aim_y = y;
+// The aim a choice settles on. The target is written to the record once,
+// when the choice is made (see ChooseAimPoint): most shooters keep their
+// target from tick to tick, and every change of the field moves it in the
+// record of who refers to whom.
+struct TAim {
+    tjednotka* o;
+    tjednotka* target = nullptr;
+};
+
+void AimAt(TAim& a, tjednotka* t) { a.target = t; }
+void AimAtHex(TAim& a, int32_t x, int32_t y) {
+    a.target = nullptr;
+    a.o->aim_x = x;
+    a.o->aim_y = y;
+}
+
+// Losing an object looks for its referrers, the chooser among them as it
+// stands now: without a target.
+void DropReferences(TAim& a, tjednotka* t) {
+    a.o->attack_target = nullptr;
+    DropReferences(t);
 }
 
 bool DestroyableEnv(int32_t x, int32_t y) {
@@ -74,15 +90,16 @@ bool DestroyableEnv(int32_t x, int32_t y) {
 
 // The aim the first order gives; false when the choice is left to the
 // automatic one.
-bool AimFromOrder(tjednotka* o) {
+bool AimFromOrder(TAim& a) {
+    tjednotka* o = a.o;
     torder* t = o->orders;
     tjednotka* p3 = GetObjectByNumber(t->p3);
     switch (t->code) {
     case 'A':
         if (p3 == nullptr || (IsInvisible(p3) && p3->side != o->side)) return false;
         if (CanAttackTarget(o, p3)) {
-            if (Placed(p3)) AimAt(o, p3);
-            else DropReferences(p3);
+            if (Placed(p3)) AimAt(a, p3);
+            else DropReferences(a, p3);
             return true;
         }
         if (o->kind == kKindBuilding) {
@@ -93,12 +110,12 @@ bool AimFromOrder(tjednotka* o) {
     case '|':
         if (!IsTargetInRange(o, t->p1, t->p2)) return false;
         if (!DestroyableEnv(t->p1, t->p2)) FinishOrder(o, false);
-        else AimAtHex(o, t->p1, t->p2);
+        else AimAtHex(a, t->p1, t->p2);
         return true;
     case '%':
         if (!IsTargetInRange(o, t->p1, t->p2) || !Faces(o, t->p1, t->p2)) return false;
         o->aim_mode = 2;
-        AimAtHex(o, t->p1, t->p2);
+        AimAtHex(a, t->p1, t->p2);
         return true;
     case '&': {
         int32_t x = t->p1, y = t->p2;
@@ -106,75 +123,77 @@ bool AimFromOrder(tjednotka* o) {
             if (Placed(p3)) {
                 x = p3->x, y = p3->y;
             } else {
-                DropReferences(p3);
+                DropReferences(a, p3);
                 x = y = 0;
             }
         }
         if (!IsTargetInRange(o, x, y) || !Faces(o, x, y)) return false;
         o->aim_mode = 3;
-        AimAtHex(o, x, y);
+        AimAtHex(a, x, y);
         return true;
     }
     case 'n':
         if (p3 == nullptr || !CanAttackTarget(o, p3)) return false;
         if (!Placed(p3)) {
-            DropReferences(p3);
+            DropReferences(a, p3);
             return false;
         }
         o->aim_mode = 2;
-        AimAt(o, o->action_target);
+        AimAt(a, o->action_target);
         return true;
     case 'Y':
         if (!IsInActionReach(o, t->p1, t->p2)) return false;
         if (tclovek* h = AsHuman(o)) SetHumanAttack(h, 2);
-        AimAt(o, o->action_target);
+        AimAt(a, o->action_target);
         return true;
     default: return false;
     }
 }
 
 // A cannon on chassis 26 shoots at what the object in its first part slot aims at.
-bool AimFromCarrier(tjednotka* o, const tvehicle* v) {
+bool AimFromCarrier(TAim& a, const tvehicle* v) {
+    tjednotka* o = a.o;
     tjednotka* carrier = v->parts[0];
     if (carrier == nullptr) return false;
     if (const torder* t = carrier->orders) {
         tjednotka* p3 = GetObjectByNumber(t->p3);
         if (t->code == 'A' && p3 != nullptr && VisibleOrOwn(o, p3) && CanAttackTarget(o, p3)) {
-            AimAt(o, p3);
+            AimAt(a, p3);
             return true;
         }
         if (t->code == '|' && IsTargetInRange(o, t->p1, t->p2)) {
             const thexcell* h = HexAt(t->p1, t->p2);
-            if (h != nullptr && h->unit != nullptr && h->unit != o) AimAt(o, h->unit);
-            else AimAtHex(o, t->p1, t->p2);
+            if (h != nullptr && h->unit != nullptr && h->unit != o) AimAt(a, h->unit);
+            else AimAtHex(a, t->p1, t->p2);
             return true;
         }
     }
     if (carrier->activity == 32 && carrier->attack_target != nullptr) {
-        AimAt(o, carrier->attack_target);
+        AimAt(a, carrier->attack_target);
         return true;
     }
     return false;
 }
 
-void AutomaticAim(tjednotka* o, bool forced) {
+void AutomaticAim(TAim& a, bool forced) {
+    tjednotka* o = a.o;
     tjednotka* at = o->action_target;
     if (o->activity == 32 && at != nullptr && VisibleOrOwn(o, at) && CanAttackTarget(o, at)) {
-        AimAt(o, at);
+        AimAt(a, at);
         return;
     }
     if (HasWeapon49(o) || o->attack_kind == 23) return;
     if (const tvehicle* v = AsVehicle(o); v != nullptr && v->chassis == 26) {
-        AimFromCarrier(o, v);
+        AimFromCarrier(a, v);
         return;
     }
     tjednotka* prev = GetObjectByNumber(o->aim_prev_target);
     const int32_t phase = o->number + GameTick;
     if (forced || Placed(prev)) {
-        if (!forced && phase % 10 != 0) AimAt(o, prev);
-        else AimAt(o, FindBestTarget(o));
+        if (!forced && phase % 10 != 0) AimAt(a, prev);
+        else AimAt(a, FindBestTarget(o));
     } else if (phase % 8 == 0) {
-        AimAt(o, FindBestTarget(o));
+        AimAt(a, FindBestTarget(o));
     }
 }
 
@@ -340,7 +359,10 @@ pjednotka FindBestTarget(tjednotka* o) {
 
 void ChooseAimPoint(tjednotka* o, bool forced) {
     if (o == nullptr) return;
-    o->attack_target = nullptr;
+    // The choice starts from no target; nothing it asks reads the chooser's
+    // own target but the loss of an object (DropReferences above), so the
+    // field is written only with what it settles on.
+    TAim a{o};
     o->aim_x = o->aim_y = 0;
     o->aim_mode = 1;
     tclovek* h = AsHuman(o);
@@ -348,10 +370,11 @@ void ChooseAimPoint(tjednotka* o, bool forced) {
     bool done = false;
     if (o->orders != nullptr) {
         if (h != nullptr) o->aim_mode = static_cast<uint8_t>(h->active_attack);
-        done = AimFromOrder(o);
+        done = AimFromOrder(a);
     }
-    if (!done) AutomaticAim(o, forced);
-    o->aim_prev_target = o->attack_target != nullptr ? o->attack_target->number : 0;
+    if (!done) AutomaticAim(a, forced);
+    o->attack_target = a.target;
+    o->aim_prev_target = a.target != nullptr ? a.target->number : 0;
 }
 
 } // namespace korv

@@ -243,19 +243,24 @@ TEmptyJobChoice::~TEmptyJobChoice() {
     g_empty.reach = previous_reach_;
 }
 
+bool MarkKnownEmptyJobGoals(tsearchwork& w, const tjednotka* u) {
+    if (u == nullptr || g_empty.unit != u || g_empty.reach.reach != JobResult.reach ||
+        g_empty.reach.attack_reach != JobResult.attack_reach)
+        return false;
+    // Found empty just now: what an empty choice does, once.
+    g_empty.unit = nullptr;
+    assert(ChoiceIsEmpty(AsHuman(u), JobResult.reach, JobResult.attack_reach) &&
+           "the choice changed since it was found empty");
+    w.goals_marked = false;
+    JobResult.best_weight = 1000;
+    JobResult.direct_value = 1000;
+    JobResult.direct_object = nullptr;
+    return true;
+}
+
 void MarkJobGoals(tsearchwork& w, tjednotka* u) {
     tclovek* h = AsHuman(u);
-    if (h == nullptr) return;
-    if (g_empty.unit == u && g_empty.reach.reach == JobResult.reach && g_empty.reach.attack_reach == JobResult.attack_reach) {
-        // Found empty just now: what an empty choice does, once.
-        g_empty.unit = nullptr;
-        assert(ChoiceIsEmpty(h, JobResult.reach, JobResult.attack_reach) && "the choice changed since it was found empty");
-        w.goals_marked = false;
-        JobResult.best_weight = 1000;
-        JobResult.direct_value = 1000;
-        JobResult.direct_object = nullptr;
-        return;
-    }
+    if (h == nullptr || MarkKnownEmptyJobGoals(w, u)) return;
     const TJobAsk a = AskOf(h, JobResult.reach, JobResult.attack_reach);
     const tjobvalues& v = a.v;
     const bool warned = a.warned, weak = a.weak;

@@ -36,6 +36,11 @@ private:
     TJobReach previous_reach_;
 };
 
+// When a living TEmptyJobChoice found the human's choice empty with the
+// reaches JobResult holds now: does what MarkJobGoals does for it (no goal,
+// no direct job) and gives true; otherwise false, nothing done.
+bool MarkKnownEmptyJobGoals(tsearchwork& w, const tjednotka* u);
+
 void MarkVehicleJobGoals(tsearchwork& w, tjednotka* u);
 int32_t GetAttackPriority(const tjednotka* u, const tjednotka* t);
 

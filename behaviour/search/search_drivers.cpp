@@ -2,6 +2,7 @@
 
 #include "behaviour/search/goal_markers.h"
 #include "behaviour/search/goal_shapes.h"
+#include "behaviour/search/job_choice.h"
 #include "behaviour/search/job_state.h"
 #include "behaviour/search/search_engine.h"
 #include "behaviour/search/search_hooks.h"
@@ -151,7 +152,12 @@ int32_t SearchPathForMove(tjednotka* u, int32_t limit) {
         const thexcell* h = HexAt(u->x, u->y);
         JobResult.attack_reach += (24 * (h != nullptr ? h->height : 0) + 222) / 86;
     }
-    MarkGoalsFor(w, u);
+    // A job look of a human whose choice was just found empty marks only
+    // what the empty choice does: the goal markers would add no goal, no
+    // start and no target for its order (no object named).
+    const torder& o = *u->orders;
+    const bool job_look = u->size <= 2 && (o.code == '/' || o.code == '^' || o.code == '~');
+    if (!(job_look && GetObjectByNumber(o.p3) == nullptr && MarkKnownEmptyJobGoals(w, u))) MarkGoalsFor(w, u);
     if (u->size >= 3 && w.clearing) w.plan_limit = kClosePlanLimit;
     if (w.already_there) {
         w.already_there = false;

@@ -15,7 +15,9 @@ bool TSearchHooks::CanAttackTarget(const tjednotka* unit, const tjednotka* targe
     return korv::CanAttackTarget(const_cast<tjednotka*>(unit), const_cast<tjednotka*>(target));
 }
 
-uint32_t TSearchHooks::Milliseconds() { return platform::TickCount(); }
+// Every search call reads the clock twice for the meter, thousands of calls
+// in a tick when a crowd looks for work: the coarse clock costs a third.
+uint32_t TSearchHooks::Milliseconds() { return platform::CoarseTickCount(); }
 
 TSearchHooks& SearchHooks() { return *search_hooks; }
 void SetSearchHooks(TSearchHooks* hooks) { search_hooks = hooks != nullptr ? hooks : &default_hooks; }

@@ -1,6 +1,11 @@
 #include "behaviour/orders.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "behaviour/tests/command_world.h"
+#include "world/objects/object_refs.h"
 
 namespace korv {
 namespace {
@@ -155,6 +160,36 @@ TEST_F(Orders, RemoveAndFindByTarget) {
     EXPECT_EQ(OrdersText(u), "l:0,0,9,0,0 A:0,0,9,0,0");
     RemoveOrder(u, u->orders->next);
     EXPECT_EQ(OrdersText(u), "l:0,0,9,0,0");
+}
+
+// Every way an order ends gives back its record; a new order made after
+// any of them starts empty and no ended order still counts its target.
+TEST_F(Orders, AnEndedOrderLeavesNothingInTheNextNewOne) {
+    tjednotka* u = Obj(kHumanA);
+    const auto fill = [&](torder* o) {
+        o->code = 'A';
+        o->p1 = 4, o->p2 = 5, o->p3 = kFoe, o->p4 = 6, o->p5 = 7;
+        o->repeat = 1;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> ends = {
+        {"finish", [&] { FinishOrder(u, true); }},
+        {"remove head", [&] { RemoveOrder(u, u->orders); }},
+        {"remove second", [&] { RemoveOrder(u, u->orders->next); }},
+        {"clear", [&] { ClearOrders(u); }},
+        {"replace", [&] { ReplaceOrders(u, 0); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        ClearOrders(u);
+        fill(AppendOrder(u, 1));
+        fill(AppendOrder(u, 1));
+        end();
+        ClearOrders(u);
+        EXPECT_EQ(OrderTargetCount(kFoe), 0);
+        for (int32_t k = 0; k < 3; ++k) AppendOrder(u, 1);
+        EXPECT_EQ(OrdersText(u), "#32:0,0,0,0,0 #32:0,0,0,0,0 #32:0,0,0,0,0");
+        for (const torder* p = u->orders; p != nullptr; p = p->next) EXPECT_EQ(p->repeat, 0);
+    }
 }
 
 TEST_F(Orders, DeliverCargoNeedsACarrierWithGoodsAndADepot) {

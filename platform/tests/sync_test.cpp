@@ -81,5 +81,14 @@ TEST(TickCount, DifferencesAreTakenInUnsignedArithmetic) {
     EXPECT_EQ(uint32_t(5u - 0xFFFFFFFBu), 10u); // a wrap of the clock still gives the right interval
 }
 
+// The coarse clock is the tick count as the last timer tick set it: read
+// before the tick count it is never ahead of it, and it never goes back.
+TEST(TickCount, TheCoarseClockIsTheTickCountALittleBehind) {
+    const uint32_t c = CoarseTickCount();
+    const uint32_t t = TickCount();
+    EXPECT_LE(uint32_t(t - c), 1000u);
+    EXPECT_LT(uint32_t(CoarseTickCount() - c), 60000u);
+}
+
 } // namespace
 } // namespace korv::platform

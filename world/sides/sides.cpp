@@ -65,12 +65,6 @@ bool HasResearched(int32_t side, int32_t tech) {
     return TechState[tech][side].researched != 0;
 }
 
-int32_t GetVisionSlot(int32_t side) {
-    if (side < 1 || side >= kSides) return 0;
-    const int32_t slot = VisionSlot[side];
-    return slot >= 0 && slot < kSides ? slot : 0;
-}
-
 void InitSideAttitudes() {
     for (int a = 0; a < kSides; ++a) {
         for (int b = 0; b < kSides; ++b) {

@@ -95,7 +95,11 @@ uint8_t GetAttitude(int32_t a, int32_t b);
 // Whether side s has researched technology t; false outside the tables.
 bool HasResearched(int32_t side, int32_t tech);
 // The vision slot of a side (0..8); slot 0 for a side outside 1..8 or a bad slot.
-int32_t GetVisionSlot(int32_t side);
+inline int32_t GetVisionSlot(int32_t side) {
+    if (side < 1 || side >= kSides) return 0;
+    const int32_t slot = VisionSlot[side];
+    return slot >= 0 && slot < kSides ? slot : 0;
+}
 
 void InitSideAttitudes();
 void InitSideSlots();

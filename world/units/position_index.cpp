@@ -750,9 +750,16 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t 
     uint32_t groups_met[2] = {~0u, ~0u};
     if (used_blocks > kGroupBlocks)
         for (int32_t c = 0; c < kept_clauses; ++c) groups_met[c] = BlocksMeeting(ix.groups, 0, all[c]);
+    // The groups in use that some clause may meet, in order: a question
+    // costs what stands near it, not a step over every group of the table.
+    const int32_t used_groups = (used_blocks + kGroupBlocks - 1) / kGroupBlocks;
+    uint32_t groups = 0;
+    for (int32_t c = 0; c < kept_clauses; ++c) groups |= groups_met[c];
+    if (used_groups < 32) groups &= (1u << used_groups) - 1;
     int32_t found = 0;
-    for (int32_t at = 0; at < used_blocks; at += kGroupBlocks) {
-        const int32_t group = at / kGroupBlocks;
+    for (; groups != 0; groups &= groups - 1) {
+        const int32_t group = __builtin_ctz(groups);
+        const int32_t at = group * kGroupBlocks;
         uint32_t met[2] = {};
         for (int32_t c = 0; c < kept_clauses; ++c)
             if ((groups_met[c] >> group & 1u) != 0) met[c] = BlocksMeeting(ix.blocks, at, all[c]);
