@@ -5,6 +5,7 @@
 // linking a 10,000-entry archive into a 30,000-entry root, ADPCM decoding.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -105,6 +106,12 @@ void ZlibUncompressAll(const LoadFixture& f) {
     }
 }
 
+long MinorFaults() {
+    struct rusage u;
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt;
+}
+
 // The loads of all members are the benchmark's time; in each iteration
 // zlib's uncompress of the same streams follows them, timed apart, so that
 // both see the shared machine in the same state: the counter x_zlib is
@@ -125,13 +132,16 @@ void BM_LoadMembers64MiB(benchmark::State& state) {
         }
     }
     double zlib_s = 0, load_s = 0;
+    long faults = 0;
     for (auto _ : state) {
+        const long f0 = MinorFaults();
         const auto t0 = TClock::now();
         for (const auto& n : f.names) {
             auto block = f.pak->LoadFileData(n);
             benchmark::DoNotOptimize(block);
         }
         const auto t1 = TClock::now();
+        faults += MinorFaults() - f0;
         ZlibUncompressAll(f);
         const double load = std::chrono::duration<double>(t1 - t0).count();
         zlib_s += std::chrono::duration<double>(TClock::now() - t1).count();
@@ -140,6 +150,10 @@ void BM_LoadMembers64MiB(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(LoadFixture::kMembers * LoadFixture::kMemberSize));
     if (load_s > 0) state.counters["x_zlib"] = zlib_s / load_s;
+    // Fresh pages faulted in by the loads (the blocks' memory coming back
+    // from the system each time would be a cost of every player's load).
+    state.counters["faults_per_load"] =
+        double(faults) / double(int64_t(state.iterations()) * int64_t(LoadFixture::kMembers));
 }
 BENCHMARK(BM_LoadMembers64MiB)->Unit(benchmark::kMillisecond)->UseManualTime();
 
