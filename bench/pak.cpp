@@ -1,10 +1,13 @@
 // Pak archive costs: loading members of a 64 MiB archive (whole-buffer
-// inflate) against plain zlib uncompress and the streaming inflater over the
-// same streams (the load's x_zlib counter: zlib's uncompress of all members
-// after their loads in each iteration, over the loads), name lookups in a 30,000-entry archive,
+// inflate) against plain zlib uncompress, the whole-buffer decompressor alone
+// and the streaming inflater over the same streams (the load's x_zlib
+// counter: zlib's uncompress of all members after their loads in each
+// iteration, over the loads), name lookups in a 30,000-entry archive,
 // linking a 10,000-entry archive into a 30,000-entry root, ADPCM decoding.
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -105,6 +108,12 @@ void ZlibUncompressAll(const LoadFixture& f) {
     }
 }
 
+long MinorFaults() {
+    struct rusage u;
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt;
+}
+
 // The loads of all members are the benchmark's time; in each iteration
 // zlib's uncompress of the same streams follows them, timed apart, so that
 // both see the shared machine in the same state: the counter x_zlib is
@@ -125,13 +134,16 @@ void BM_LoadMembers64MiB(benchmark::State& state) {
         }
     }
     double zlib_s = 0, load_s = 0;
+    long faults = 0;
     for (auto _ : state) {
+        const long f0 = MinorFaults();
         const auto t0 = TClock::now();
         for (const auto& n : f.names) {
             auto block = f.pak->LoadFileData(n);
             benchmark::DoNotOptimize(block);
         }
         const auto t1 = TClock::now();
+        faults += MinorFaults() - f0;
         ZlibUncompressAll(f);
         const double load = std::chrono::duration<double>(t1 - t0).count();
         zlib_s += std::chrono::duration<double>(TClock::now() - t1).count();
@@ -140,8 +152,48 @@ void BM_LoadMembers64MiB(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(LoadFixture::kMembers * LoadFixture::kMemberSize));
     if (load_s > 0) state.counters["x_zlib"] = zlib_s / load_s;
+    // Fresh pages faulted in by the loads (the blocks' memory coming back
+    // from the system each time would be a cost of every player's load).
+    state.counters["faults_per_load"] =
+        double(faults) / double(int64_t(state.iterations()) * int64_t(LoadFixture::kMembers));
 }
 BENCHMARK(BM_LoadMembers64MiB)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The whole-buffer decompressor alone on the plain streams, into blocks
+// allocated as the loader's, with zlib's uncompress in the same iterations
+// as for the loads: the floor under a load. Beside the load's x_zlib it
+// shows what the rest of a load (the read, the first word's CRC, the
+// lookup) costs.
+void BM_WholeBufferInflateMembers64MiB(benchmark::State& state) {
+    using TClock = std::chrono::steady_clock;
+    auto& f = Load();
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    double zlib_s = 0, inflate_s = 0;
+    for (auto _ : state) {
+        const auto t0 = TClock::now();
+        bool ok = true;
+        for (const auto& s : f.streams) {
+            std::vector<uint8_t> out(LoadFixture::kMemberSize);
+            ok &= libdeflate_zlib_decompress(d, s.data(), s.size(), out.data(), out.size(), nullptr) ==
+                  LIBDEFLATE_SUCCESS;
+            benchmark::DoNotOptimize(out);
+        }
+        const auto t1 = TClock::now();
+        if (!ok) {
+            state.SkipWithError("a stream did not inflate to its member's size");
+            break;
+        }
+        ZlibUncompressAll(f);
+        const double inflate = std::chrono::duration<double>(t1 - t0).count();
+        zlib_s += std::chrono::duration<double>(TClock::now() - t1).count();
+        inflate_s += inflate;
+        state.SetIterationTime(inflate);
+    }
+    libdeflate_free_decompressor(d);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(LoadFixture::kMembers * LoadFixture::kMemberSize));
+    if (inflate_s > 0) state.counters["x_zlib"] = zlib_s / inflate_s;
+}
+BENCHMARK(BM_WholeBufferInflateMembers64MiB)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ZlibUncompress64MiB(benchmark::State& state) {
     auto& f = Load();
