@@ -4,7 +4,11 @@
 // the cost queries of people (hex cost against the slope and the grass)
 // and of vehicles (step cost by movement type and climb class).
 // All costs are small integers: 0 means impossible, -1 occupied.
+#include <cstddef>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
@@ -36,6 +40,23 @@ inline bool HumanMayEnter(const thexcell& h) {
 inline int16_t MoveCostInto(const thexcell& h, int32_t direction) {
     return static_cast<int16_t>(HexCostTable[direction][h.slope][h.surface] * GroundFactor(h.ground));
 }
+#if defined(__SSE2__)
+// MoveCostInto(h, d) for the six directions d in the 16-bit lanes 0..5
+// (lanes 6 and 7 are 0): the hex's six table entries read at once, times
+// its ground factor, each product kept to its low 16 bits as MoveCostInto
+// keeps it. Only for a hex HumanMayEnter admits (the table's bounds).
+inline __m128i MoveCostsInto(const thexcell& h) {
+    constexpr ptrdiff_t kDirection = 54 * 65;
+    const int16_t* t = &HexCostTable[0][h.slope][h.surface];
+    __m128i c = _mm_cvtsi32_si128(static_cast<uint16_t>(t[0]));
+    c = _mm_insert_epi16(c, t[kDirection], 1);
+    c = _mm_insert_epi16(c, t[2 * kDirection], 2);
+    c = _mm_insert_epi16(c, t[3 * kDirection], 3);
+    c = _mm_insert_epi16(c, t[4 * kDirection], 4);
+    c = _mm_insert_epi16(c, t[5 * kDirection], 5);
+    return _mm_mullo_epi16(c, _mm_set1_epi16(static_cast<int16_t>(GroundFactor(h.ground))));
+}
+#endif
 
 // A human's price of entering the hex in the direction; inline, as the path
 // search asks it for every step.
