@@ -4,7 +4,6 @@
 // the cost queries of people (hex cost against the slope and the grass)
 // and of vehicles (step cost by movement type and climb class).
 // All costs are small integers: 0 means impossible, -1 occupied.
-#include <cstddef>
 #include <cstdint>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,14 +45,13 @@ inline int16_t MoveCostInto(const thexcell& h, int32_t direction) {
 // its ground factor, each product kept to its low 16 bits as MoveCostInto
 // keeps it. Only for a hex HumanMayEnter admits (the table's bounds).
 inline __m128i MoveCostsInto(const thexcell& h) {
-    constexpr ptrdiff_t kDirection = 54 * 65;
-    const int16_t* t = &HexCostTable[0][h.slope][h.surface];
-    __m128i c = _mm_cvtsi32_si128(static_cast<uint16_t>(t[0]));
-    c = _mm_insert_epi16(c, t[kDirection], 1);
-    c = _mm_insert_epi16(c, t[2 * kDirection], 2);
-    c = _mm_insert_epi16(c, t[3 * kDirection], 3);
-    c = _mm_insert_epi16(c, t[4 * kDirection], 4);
-    c = _mm_insert_epi16(c, t[5 * kDirection], 5);
+    const int32_t slope = h.slope, surface = h.surface;
+    __m128i c = _mm_cvtsi32_si128(static_cast<uint16_t>(HexCostTable[0][slope][surface]));
+    c = _mm_insert_epi16(c, HexCostTable[1][slope][surface], 1);
+    c = _mm_insert_epi16(c, HexCostTable[2][slope][surface], 2);
+    c = _mm_insert_epi16(c, HexCostTable[3][slope][surface], 3);
+    c = _mm_insert_epi16(c, HexCostTable[4][slope][surface], 4);
+    c = _mm_insert_epi16(c, HexCostTable[5][slope][surface], 5);
     return _mm_mullo_epi16(c, _mm_set1_epi16(static_cast<int16_t>(GroundFactor(h.ground))));
 }
 #endif
