@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "behaviour/search/search_work.h"
 #include "behaviour/search/step_costs.h"
@@ -58,9 +61,7 @@ constexpr auto kNeighbourhoodOf = [] {
     return t;
 }();
 struct TFlatPriceMemo {
-    struct TPrices {
-        uint16_t price[6];
-    };
+    using TPrices = TFlatPrices;
     std::vector<uint32_t> blocks;
     std::vector<uint32_t> ready;
     std::vector<TPrices> hexes;
@@ -87,15 +88,7 @@ TFlatPriceMemo flat_memo;
 [[gnu::noinline]] void PriceFlatBlock(const tsearchwork& w, const tjednotka* u, int32_t b) {
     const int32_t y = b / kRowBlocks, x0 = (b % kRowBlocks) * kFlatBlock;
     const int32_t x1 = std::min(x0 + kFlatBlock, kSearchColumns);
-    TFlatPriceMemo::TPrices* out = flat_memo.hexes.data() + RowIndex(0, y);
-    // Every cell of the block asked for at once.
-    for (int32_t x = x0; x < x1; ++x)
-        if (const thexcell* h = HexAt(x, y)) {
-            const char* c = reinterpret_cast<const char*>(h);
-            __builtin_prefetch(c);
-            __builtin_prefetch(c + sizeof(thexcell) - 1);
-        }
-    for (int32_t x = x0; x < x1; ++x) StepCostsFlat(w, u, x, y, out[x].price, kBlockedStep);
+    StepCostsFlatRow(w, u, y, x0, x1, flat_memo.hexes.data() + RowIndex(x0, y), kBlockedStep);
     flat_memo.blocks[static_cast<size_t>(b)] = flat_memo.sweep;
 }
 
@@ -178,19 +171,56 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
         if (flat_memo.ready[static_cast<size_t>(n.y * kNeighbourhoods + kNeighbourhoodOf.of[n.x])] != round)
             PriceNeighbourhood(w, u, n.x, n.y);
         const TFlatPriceMemo::TPrices* const around = prices + RowIndex(n.x, n.y);
-        const int32_t bound = n.cost + 25;
-        int32_t costs[6];
-        // Bit S when the S-th step lowers its hex's cost.
-        const auto lowers = [&]<int32_t S>() __attribute__((always_inline)) {
-            constexpr TFlatStepOf st = kOrderedSteps.step[S];
-            const int32_t known = w.cost[i0 + st.flat];
-            const int32_t c = n.cost + around[st.row].price[st.d];
-            costs[S] = c;
-            return static_cast<uint32_t>((known > bound) & (c < known)) << S;
-        };
-        uint32_t lower = lowers.template operator()<0>() | lowers.template operator()<1>() |
-                         lowers.template operator()<2>() | lowers.template operator()<3>() |
-                         lowers.template operator()<4>() | lowers.template operator()<5>();
+        const int16_t* const known = w.cost + i0;
+        int32_t costs[8];
+        uint32_t lower;
+#if defined(__SSE2__)
+        {
+            // Lane S of each vector is the S-th step: the known cost of its
+            // hex and its price, widened to 32 bits so that the sums and
+            // compares are those of the plain code for every value.
+            __m128i k16 = _mm_setzero_si128(), p16 = _mm_setzero_si128();
+            const auto gather = [&]<int32_t S>() __attribute__((always_inline)) {
+                constexpr TFlatStepOf st = kOrderedSteps.step[S];
+                k16 = _mm_insert_epi16(k16, known[st.flat], S);
+                p16 = _mm_insert_epi16(p16, around[st.row].price[st.d], S);
+            };
+            gather.template operator()<0>();
+            gather.template operator()<1>();
+            gather.template operator()<2>();
+            gather.template operator()<3>();
+            gather.template operator()<4>();
+            gather.template operator()<5>();
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i k_lo = _mm_srai_epi32(_mm_unpacklo_epi16(k16, k16), 16);
+            const __m128i k_hi = _mm_srai_epi32(_mm_unpackhi_epi16(k16, k16), 16);
+            const __m128i cost = _mm_set1_epi32(n.cost), bound = _mm_set1_epi32(n.cost + 25);
+            const __m128i c_lo = _mm_add_epi32(_mm_unpacklo_epi16(p16, zero), cost);
+            const __m128i c_hi = _mm_add_epi32(_mm_unpackhi_epi16(p16, zero), cost);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(costs), c_lo);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(costs + 4), c_hi);
+            // Lanes 6 and 7 hold known cost 0, never above the bound.
+            const __m128i m_lo = _mm_and_si128(_mm_cmpgt_epi32(k_lo, bound), _mm_cmplt_epi32(c_lo, k_lo));
+            const __m128i m_hi = _mm_and_si128(_mm_cmpgt_epi32(k_hi, bound), _mm_cmplt_epi32(c_hi, k_hi));
+            lower = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(m_lo)) |
+                                          _mm_movemask_ps(_mm_castsi128_ps(m_hi)) << 4);
+        }
+#else
+        {
+            const int32_t bound = n.cost + 25;
+            // Bit S when the S-th step lowers its hex's cost.
+            const auto lowers = [&]<int32_t S>() __attribute__((always_inline)) {
+                constexpr TFlatStepOf st = kOrderedSteps.step[S];
+                const int32_t k = known[st.flat];
+                const int32_t c = n.cost + around[st.row].price[st.d];
+                costs[S] = c;
+                return static_cast<uint32_t>((k > bound) & (c < k)) << S;
+            };
+            lower = lowers.template operator()<0>() | lowers.template operator()<1>() |
+                    lowers.template operator()<2>() | lowers.template operator()<3>() |
+                    lowers.template operator()<4>() | lowers.template operator()<5>();
+        }
+#endif
         if (lower == 0) return;
         const int32_t scale = PlanMoveScale(n.plan, min_plan, false);
         do {

@@ -51,6 +51,28 @@ toccupants OccupantStateAround(int32_t x, int32_t y) {
     return r;
 }
 
+void StepCostsFlatRow(const tsearchwork& w, const tjednotka* u, int32_t y, int32_t x0, int32_t x1, TFlatPrices* out,
+                      uint16_t blocked) {
+    // The hexes xa <= x < xb lie on the map.
+    int32_t xa = x1, xb = x1;
+    if (const tmapgrid* m = CurrentMap; m != nullptr && y >= m->first_row && y <= m->last_row) {
+        xa = std::max<int32_t>(x0, m->row_first[y]);
+        xb = std::min<int32_t>(x1, m->row_last[y] + 1);
+        if (xa >= xb) xa = xb = x1;
+    }
+    for (int32_t x = x0; x < xa; ++x) StepCostsFlatOn(w, u, nullptr, out[x - x0].price, blocked);
+    for (int32_t x = xb; x < x1; ++x) StepCostsFlatOn(w, u, nullptr, out[x - x0].price, blocked);
+    if (xa == xb) return;
+    const thexcell* row = MapRows[y];
+    // Every cell asked for at once.
+    for (int32_t x = xa; x < xb; ++x) {
+        const char* c = reinterpret_cast<const char*>(row + x);
+        __builtin_prefetch(c);
+        __builtin_prefetch(c + sizeof(thexcell) - 1);
+    }
+    for (int32_t x = xa; x < xb; ++x) StepCostsFlatOn(w, u, row + x, out[x - x0].price, blocked);
+}
+
 int32_t StepCostVehicle(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t d) {
     if (IsOutsideMap(x, y)) return 0;
     const tvehicle* v = AsVehicle(u);

@@ -69,19 +69,30 @@ inline uint16_t StepCostFlat(const tsearchwork& w, const tjednotka* u, int32_t x
     if (!OccupantPrice(w, u, o, price)) return 0;
     return static_cast<uint16_t>(c + price);
 }
-// StepCostFlat(w, u, x, y, d) for the six directions d, reading the hex
-// once; a step of price 0 (no step) is written as `blocked`. The six prices
-// are put together in registers and stored in two writes, so that a reader
-// of the table soon after is handed them from the stores without waiting
-// for six narrow ones to reach the cache.
-inline void StepCostsFlat(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, uint16_t (&out)[6],
-                          uint16_t blocked = 0) {
+// StepCostFlat for the six directions d into hex h (nil: off the map),
+// reading the hex once; a step of price 0 (no step) is written as
+// `blocked`. The six prices are put together in registers and stored in
+// two writes, so that a reader of the table soon after is handed them from
+// the stores without waiting for six narrow ones to reach the cache.
+inline void StepCostsFlatOn(const tsearchwork& w, const tjednotka* u, const thexcell* h, uint16_t (&out)[6],
+                            uint16_t blocked = 0) {
     uint64_t low = 0x0001000100010001ull * blocked;
     uint32_t high = 0x00010001u * blocked;
-    const thexcell* h = HexAt(x, y);
     int32_t price = 0;
     toccupants o;
     if (h != nullptr && HumanMayEnter(*h) && ((o.state = OccupantStateOn(u, *h)), OccupantPrice(w, u, o, price))) {
+#if defined(__SSE2__)
+        // The six sums in 16-bit lanes wrap as the 16-bit price does; a
+        // lane whose move cost or price is 0 becomes `blocked`.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i c = MoveCostsInto(*h);
+        const __m128i p = _mm_add_epi16(c, _mm_set1_epi16(static_cast<int16_t>(price)));
+        const __m128i none = _mm_or_si128(_mm_cmpeq_epi16(c, zero), _mm_cmpeq_epi16(p, zero));
+        const __m128i v =
+            _mm_or_si128(_mm_andnot_si128(none, p), _mm_and_si128(none, _mm_set1_epi16(static_cast<int16_t>(blocked))));
+        low = static_cast<uint64_t>(_mm_cvtsi128_si64(v));
+        high = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+#else
         const auto at = [&](int32_t d) -> uint64_t {
             const int32_t c = MoveCostInto(*h, d);
             const uint16_t p = c == 0 ? 0 : static_cast<uint16_t>(c + price);
@@ -89,11 +100,27 @@ inline void StepCostsFlat(const tsearchwork& w, const tjednotka* u, int32_t x, i
         };
         low = at(0) | at(1) << 16 | at(2) << 32 | at(3) << 48;
         high = static_cast<uint32_t>(at(4) | at(5) << 16);
+#endif
     }
     static_assert(std::endian::native == std::endian::little);
     std::memcpy(out, &low, sizeof low);
     std::memcpy(out + 4, &high, sizeof high);
 }
+// StepCostFlat(w, u, x, y, d) for the six directions d (StepCostsFlatOn of
+// the hex at (x, y)).
+inline void StepCostsFlat(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, uint16_t (&out)[6],
+                          uint16_t blocked = 0) {
+    StepCostsFlatOn(w, u, HexAt(x, y), out, blocked);
+}
+// The six entry prices of a hex as the sweeps keep them.
+struct TFlatPrices {
+    uint16_t price[6];
+};
+// StepCostsFlat(w, u, x, y, out[x - x0].price, blocked) for the hexes
+// x0 <= x < x1 of row y: the row's bounds asked once, the cells on the map
+// fetched together, the hexes off it blocked in every direction.
+void StepCostsFlatRow(const tsearchwork& w, const tjednotka* u, int32_t y, int32_t x0, int32_t x1, TFlatPrices* out,
+                      uint16_t blocked);
 int32_t StepCostVehicle(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t d);
 // StepCostVehicle(w, u, x, y, d) for the six directions d, the unit's and
 // the hex's part asked once.

@@ -92,6 +92,14 @@ protected:
         hidden->activity = 43;
         VisionSlot[3] = 3;
         Vehicle(20, 12, 0, 2, 2)->state = 2;
+        // Every slope and surface a human may enter, on every ground kind.
+        for (int32_t y = 20; y < 28; ++y)
+            for (int32_t x = 0; x < 40; ++x) {
+                thexcell& h = Hex(x, y);
+                h.slope = static_cast<uint8_t>((7 * x + y) % 54);
+                h.surface = static_cast<uint8_t>((5 * x + 3 * y) % 65);
+                h.ground = static_cast<uint8_t>((x + y) % 22);
+            }
     }
     static std::vector<int32_t> Moves(int32_t plan) {
         std::vector<int32_t> m;
@@ -215,6 +223,19 @@ TEST_F(Search, TheSixEntryPricesOfAHexAreItsStepPrices) {
                 StepCostsFlat(w, u, x, y, prices);
                 for (int32_t d = 0; d < 6; ++d)
                     ASSERT_EQ(prices[d], StepCostFlat(w, u, x, y, d)) << x << "," << y << " d" << d << " " << wall_pass;
+            }
+        // A row's hexes priced together, a blocked step written as the
+        // sweep keeps it; rows and hexes off the map are blocked.
+        for (int32_t y = -1; y <= 31; ++y)
+            for (const int32_t x0 : {-5, 0, 16, 32}) {
+                TFlatPrices row[16];
+                StepCostsFlatRow(w, u, y, x0, x0 + 16, row, 0xFFFF);
+                for (int32_t x = x0; x < x0 + 16; ++x)
+                    for (int32_t d = 0; d < 6; ++d) {
+                        const uint16_t one = StepCostFlat(w, u, x, y, d);
+                        ASSERT_EQ(row[x - x0].price[d], one == 0 ? 0xFFFF : one)
+                            << x << "," << y << " d" << d << " " << wall_pass;
+                    }
             }
     }
     w.wall_pass = false;

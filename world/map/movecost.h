@@ -5,6 +5,9 @@
 // and of vehicles (step cost by movement type and climb class).
 // All costs are small integers: 0 means impossible, -1 occupied.
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
@@ -36,6 +39,22 @@ inline bool HumanMayEnter(const thexcell& h) {
 inline int16_t MoveCostInto(const thexcell& h, int32_t direction) {
     return static_cast<int16_t>(HexCostTable[direction][h.slope][h.surface] * GroundFactor(h.ground));
 }
+#if defined(__SSE2__)
+// MoveCostInto(h, d) for the six directions d in the 16-bit lanes 0..5
+// (lanes 6 and 7 are 0): the hex's six table entries read at once, times
+// its ground factor, each product kept to its low 16 bits as MoveCostInto
+// keeps it. Only for a hex HumanMayEnter admits (the table's bounds).
+inline __m128i MoveCostsInto(const thexcell& h) {
+    const int32_t slope = h.slope, surface = h.surface;
+    __m128i c = _mm_cvtsi32_si128(static_cast<uint16_t>(HexCostTable[0][slope][surface]));
+    c = _mm_insert_epi16(c, HexCostTable[1][slope][surface], 1);
+    c = _mm_insert_epi16(c, HexCostTable[2][slope][surface], 2);
+    c = _mm_insert_epi16(c, HexCostTable[3][slope][surface], 3);
+    c = _mm_insert_epi16(c, HexCostTable[4][slope][surface], 4);
+    c = _mm_insert_epi16(c, HexCostTable[5][slope][surface], 5);
+    return _mm_mullo_epi16(c, _mm_set1_epi16(static_cast<int16_t>(GroundFactor(h.ground))));
+}
+#endif
 
 // A human's price of entering the hex in the direction; inline, as the path
 // search asks it for every step.
