@@ -43,23 +43,13 @@ public:
     // Whether the lowest horizon (biased) of the sectors of hex e of ring n,
     // as the sweep reaches ring n, is below `limit` (255 for a hex without
     // sectors). Rings 1..n must fold. raise(e, k) is the TRingRaise of hex
-    // e of ring k. The sectors already folded far enough are read first:
-    // one of them below the limit answers without folding the others.
+    // e of ring k. One sector below the limit answers: the sectors already
+    // folded far enough are read first, then the one folded furthest is
+    // folded through, then the others.
     template <class Raise> bool AnyBelow(int32_t n, const tringhex& e, int32_t limit, Raise&& raise) {
-        const int32_t count = e.sectors, first = e.first_sector;
-        if (count == 0) return 255 < limit;
+        if (e.sectors == 0) return 255 < limit;
         if (limit > 255) return true;
-        // Up to the last sector, then on from the first.
-        const int32_t head = first + count <= kSightSectors ? count : kSightSectors - first;
-        const uint8_t blocked = n > 3 ? static_cast<uint8_t>(n - 3) : kNoMark;
-        const auto folded_below = [&](int32_t from, int32_t to) {
-            for (int32_t s = from; s < to; ++s)
-                if (folded_[s] >= n - 1 && (mark_[s] == blocked ? 255 : horizon_[s]) < limit) return true;
-            return false;
-        };
-        if (folded_below(first, first + head) || folded_below(0, count - head)) return true;
-        return FoldedBelow(n, first, head, blocked, limit, raise) ||
-               (head < count && FoldedBelow(n, 0, count - head, blocked, limit, raise));
+        return RunBelow(n, e.first_sector, e.sectors, limit, raise);
     }
 
     // Every sector folded through ring n (n may be 0): the horizons and
@@ -78,16 +68,33 @@ private:
     // Marks are ring numbers: a mark never met.
     static constexpr uint8_t kNoMark = 255;
 
-    // Whether one of sectors [from, from + count), folded through ring
-    // n - 1 where it is not yet, is below the limit as ring n finds it:
-    // blocked (255) where its last tall obstacle stands three rings in.
+    // AnyBelow over the run of `count` sectors from `first`, wrapping past
+    // the last: blocked (255) where a sector's last tall obstacle stands
+    // three rings in.
     template <class Raise>
-    [[gnu::noinline]] bool FoldedBelow(int32_t n, int32_t from, int32_t count, uint8_t blocked, int32_t limit,
-                                       Raise& raise) {
-        for (int32_t s = from; s < from + count; ++s) {
-            if (folded_[s] >= n - 1) continue; // read before
-            Fold(s, n - 1, raise);
-            if ((mark_[s] == blocked ? 255 : horizon_[s]) < limit) return true;
+    [[gnu::noinline]] bool RunBelow(int32_t n, int32_t first, int32_t count, int32_t limit, Raise& raise) {
+        const uint8_t blocked = n > 3 ? static_cast<uint8_t>(n - 3) : kNoMark;
+        const auto below = [&](int32_t s) { return (mark_[s] == blocked ? 255 : horizon_[s]) < limit; };
+        int32_t furthest = -1, furthest_folded = -1;
+        for (int32_t left = count, s = first; left > 0; --left) {
+            const int32_t folded = folded_[s];
+            if (folded >= n - 1) {
+                if (below(s)) return true;
+            } else if (folded > furthest_folded) {
+                furthest = s;
+                furthest_folded = folded;
+            }
+            if (++s == kSightSectors) s = 0;
+        }
+        if (furthest < 0) return false;
+        Fold(furthest, n - 1, raise);
+        if (below(furthest)) return true;
+        for (int32_t left = count, s = first; left > 0; --left) {
+            if (folded_[s] < n - 1) {
+                Fold(s, n - 1, raise);
+                if (below(s)) return true;
+            }
+            if (++s == kSightSectors) s = 0;
         }
         return false;
     }
