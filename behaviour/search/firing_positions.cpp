@@ -75,6 +75,22 @@ struct TGround {
 };
 TGround g_ground;
 
+// How many hexes of a human target's rings had a goal above their weight
+// (whose sight was asked), counted by both ways of passing the rings; and
+// that of the last target, in which round of the ground. Asking the sight
+// hex by hex costs more than passing the rings whole once many hexes ask:
+// a target is passed whole when the last one of the same job choice had
+// more such hexes than kAskedOnDemand, and so is the first (it marks a
+// fresh grid). Both ways mark the same goals: the choice only weighs the
+// cost.
+int32_t g_asked = 0;
+struct TLastTarget {
+    uint32_t round = 0;
+    int32_t asked = 0;
+};
+TLastTarget g_last_target;
+constexpr int32_t kAskedOnDemand = 20, kAskedSwitch = 60;
+
 // The rotate type of a vehicle's weapon decides which facings fire.
 void MarkVehicleCell(tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t tx, int32_t ty, int32_t wt) {
     const tvehicle* v = AsVehicle(u);
@@ -229,6 +245,7 @@ bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* 
             }
             if (weight < 0) continue;
             if (!f.vehicle && f.w.goal[FlatIndex(cx, cy)] <= GoalWeight(weight)) continue;
+            ++g_asked;
             if (!sees(e, ground.height)) continue;
         } else if (weight < 0) {
             continue;
@@ -342,7 +359,8 @@ int32_t RingsOnDemand(const TFiringTarget& f, AtOnce&& at_once, uint8_t* elevati
     // marks: such hexes are passed over without their weight.
     const uint8_t low = GoalWeight(f.wt);
     for (int32_t r = 1; r <= kMaxSightRing; ++r) {
-        if (!at_once(r)) {
+        // A target that asks many more than the last one goes on whole.
+        if (!at_once(r) || g_asked > kAskedSwitch) {
             g_sight.Materialize(r - 1, elevation, mark, raise);
             return r;
         }
@@ -383,6 +401,7 @@ int32_t RingsOnDemand(const TFiringTarget& f, AtOnce&& at_once, uint8_t* elevati
                 passed_over = true;
                 continue;
             }
+            ++g_asked;
             if (!sees(e, height)) continue;
             cell = goal;
             goes_on = true;
@@ -449,7 +468,17 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
         return (r <= at_once_shapes || RingPassesAtOnce(r)) && ring_on_map(r);
     };
     int32_t first = 1;
-    if (f.direct && !vehicle && g_whole_passes == 0) {
+    const bool human_direct = f.direct && !vehicle;
+    g_asked = 0;
+    // The count is noted however the rings end.
+    struct TNote {
+        bool on;
+        ~TNote() {
+            if (on) g_last_target = {g_ground.round, g_asked};
+        }
+    } note{human_direct};
+    if (human_direct && g_whole_passes == 0 && g_last_target.round == g_ground.round &&
+        g_last_target.asked <= kAskedOnDemand) {
         first = RingsOnDemand(f, at_once, elevation, mark);
         if (first == 0) return;
     } else {
