@@ -10,6 +10,7 @@
 #include "behaviour/search/goal_cells.h"
 #include "behaviour/search/goal_shapes.h"
 #include "behaviour/search/ring_pass.h"
+#include "behaviour/search/ring_sight.h"
 #include "behaviour/search/search_work.h"
 #include "world/geometry/hex.h"
 #include "world/map/envelement.h"
@@ -73,6 +74,22 @@ struct TGround {
     }
 };
 TGround g_ground;
+
+// How many hexes of a human target's rings had a goal above their weight
+// (whose sight was asked), counted by both ways of passing the rings; and
+// that of the last target, in which round of the ground. Asking the sight
+// hex by hex costs more than passing the rings whole once many hexes ask:
+// a target is passed whole when the last one of the same job choice had
+// more such hexes than kAskedOnDemand, and so is the first (it marks a
+// fresh grid). Both ways mark the same goals: the choice only weighs the
+// cost.
+int32_t g_asked = 0;
+struct TLastTarget {
+    uint32_t round = 0;
+    int32_t asked = 0;
+};
+TLastTarget g_last_target;
+constexpr int32_t kAskedOnDemand = 20, kAskedSwitch = 60;
 
 // The rotate type of a vehicle's weapon decides which facings fire.
 void MarkVehicleCell(tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t tx, int32_t ty, int32_t wt) {
@@ -147,7 +164,7 @@ inline bool WithinMinimumRange(const TFiringTarget& f, const tringhex& e) {
 struct TRingSpan {
     int32_t nearest = 0, farthest = 0;
 };
-const TRingSpan& RingSpan(int32_t n) {
+const std::array<TRingSpan, kMaxSightRing + 1>& RingSpans() {
     static const auto spans = [] {
         std::array<TRingSpan, kMaxSightRing + 1> t{};
         for (int32_t r = 1; r <= kMaxSightRing; ++r) {
@@ -162,7 +179,22 @@ const TRingSpan& RingSpan(int32_t n) {
         }
         return t;
     }();
-    return spans[static_cast<size_t>(n)];
+    return spans;
+}
+const TRingSpan& RingSpan(int32_t n) { return RingSpans()[static_cast<size_t>(n)]; }
+
+// Per hex of every ring (in SightRing order) its offset in the flat goal
+// grid from the centre's.
+const int32_t* FlatRingOffsets() {
+    static const std::vector<int32_t> offsets = [] {
+        std::vector<int32_t> o;
+        for (int32_t r = 1; r <= kMaxSightRing; ++r) {
+            const tringhex* ring = SightRing(r);
+            for (int32_t i = 0; i < 6 * r; ++i) o.push_back(FlatIndex(ring[i].dx, ring[i].dy));
+        }
+        return o;
+    }();
+    return offsets.data();
 }
 
 [[gnu::always_inline]] inline void MarkRingCell(const TFiringTarget& f, int32_t cx, int32_t cy, int32_t weight, bool on_map) {
@@ -213,6 +245,7 @@ bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* 
             }
             if (weight < 0) continue;
             if (!f.vehicle && f.w.goal[FlatIndex(cx, cy)] <= GoalWeight(weight)) continue;
+            ++g_asked;
             if (!sees(e, ground.height)) continue;
         } else if (weight < 0) {
             continue;
@@ -293,6 +326,99 @@ bool PassRingByHex(const TFiringTarget& f, int32_t r, uint8_t* elevation, uint8_
     return goes_on;
 }
 
+TRingSight g_sight;
+int32_t g_whole_passes = 0; // TWholeFiringRings alive
+
+// The raise of hex e of a ring around the target, as the whole passes
+// raise the horizons.
+TRingRaise RaiseAround(const TFiringTarget& f, const tringhex& e) {
+    const int32_t cx = f.x + e.dx, cy = f.y + e.dy;
+    const TGroundFacts ground = g_ground.ReadOnMap(cx, cy, FlatIndex(cx, cy));
+    const int32_t el =
+        Elevation(f, e, ground.height, ground.wall && MapRows[cy][cx].unit != f.u && MapRows[cy][cx].unit != f.target);
+    return {BiasedHorizon(el), ground.tall};
+}
+
+// A human's rings over horizons worked out where a hex asks (ring_sight.h).
+// A hex whose goal is already at or below its weight keeps it whether it
+// sees the target or not, so only the others ask; a ring none of whose
+// hexes marked asks the passed-over ones in walk order until one sees, for
+// whether the rings go on: the same goals and the same end as the whole
+// passes. At the first ring that does not pass at once (off the map, or of
+// another shape) the horizons are made whole for the passes to go on from
+// there: that ring, or 0 when the rings ended.
+template <class AtOnce>
+int32_t RingsOnDemand(const TFiringTarget& f, AtOnce&& at_once, uint8_t* elevation, uint8_t* mark) {
+    g_sight.Begin();
+    const auto raise = [&f](const tringhex& e, int32_t) { return RaiseAround(f, e); };
+    const auto& spans = RingSpans();
+    const tringhex* rings = SightRing(1);
+    const int32_t* offsets = FlatRingOffsets();
+    uint8_t* const goals = f.w.goal + FlatIndex(f.x, f.y);
+    // A goal at or below the near weight is at or below every weight a hex
+    // marks: such hexes are passed over without their weight.
+    const uint8_t low = GoalWeight(f.wt);
+    for (int32_t r = 1; r <= kMaxSightRing; ++r) {
+        // A target that asks many more than the last one goes on whole.
+        if (!at_once(r) || g_asked > kAskedSwitch) {
+            g_sight.Materialize(r - 1, elevation, mark, raise);
+            return r;
+        }
+        const TRingSpan& span = spans[static_cast<size_t>(r)];
+        // A hex within the minimum range lets the rings go on; a ring
+        // wholly within it marks nothing.
+        bool goes_on = span.nearest < f.min_reach;
+        if (span.farthest < f.min_reach) continue;
+        // Wholly past the minimum range and 86 pixels inside the reach: the
+        // near weight at every hex, whatever its ground.
+        const bool near_weight = !goes_on && span.farthest <= f.reach - 86;
+        const int32_t first = 3 * r * (r - 1), hexes = 6 * r;
+        const tringhex* ring = rings + first;
+        const int32_t* offset = offsets + first;
+        // The hex sees the target where the lowest horizon of its sectors
+        // is below the threshold over its ground.
+        const auto sees = [&](const tringhex& e, int32_t height) {
+            return g_sight.AnyBelow(r, e, SightThreshold(f, e, height) + 128, raise);
+        };
+        const auto height_at = [&](const tringhex& e, int32_t i) {
+            const int32_t cx = f.x + e.dx, cy = f.y + e.dy;
+            return static_cast<int32_t>(g_ground.ReadOnMap(cx, cy, FlatIndex(f.x, f.y) + offset[i]).height);
+        };
+        bool passed_over = false;
+        for (int32_t i = 0;; ++i) {
+            // Most goals are low already: they are passed over in a tight loop.
+            const int32_t from = i;
+            while (i < hexes && goals[offset[i]] <= low) ++i;
+            passed_over |= i > from;
+            if (i == hexes) break;
+            uint8_t& cell = goals[offset[i]];
+            const tringhex& e = ring[i];
+            const int32_t height = height_at(e, i);
+            const int32_t weight = near_weight ? f.wt : RingGoalWeight(f, e, height);
+            if (weight < 0) continue;
+            const uint8_t goal = GoalWeight(weight);
+            if (cell <= goal) {
+                passed_over = true;
+                continue;
+            }
+            ++g_asked;
+            if (!sees(e, height)) continue;
+            cell = goal;
+            goes_on = true;
+        }
+        for (int32_t i = 0; i < hexes && passed_over && !goes_on; ++i) {
+            const tringhex& e = ring[i];
+            const int32_t height = height_at(e, i);
+            const int32_t weight = near_weight ? f.wt : RingGoalWeight(f, e, height);
+            // The hexes that marked no goal for want of sight are asked no more.
+            if (weight < 0 || goals[offset[i]] > GoalWeight(weight)) continue;
+            goes_on = sees(e, height);
+        }
+        if (!goes_on) return 0;
+    }
+    return 0;
+}
+
 void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target,
                  bool vehicle) {
     const thexcell* th = HexAt(x, y);
@@ -318,24 +444,54 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
     // obstacle in it (0 none).
     alignas(16) uint8_t elevation[kSectorBytes];
     alignas(16) uint8_t mark[kSectorBytes];
-    std::fill(std::begin(elevation), std::end(elevation), BiasedHorizon(-128));
-    std::fill(std::begin(mark), std::end(mark), 0);
     TRingPass pass;
     // A ring on the map has every nearer ring on it: one test for the rings
     // up to the reach's, a test a ring past it.
-    const int32_t near_rings = std::min(kMaxSightRing, u->range + 1);
-    const bool near_on_map = RingOnMap(map, x, y, near_rings);
-    const auto at_once = [&](int32_t r) {
-        return (r <= near_rings ? near_on_map || RingOnMap(map, x, y, r) : RingOnMap(map, x, y, r)) &&
-               RingPassesAtOnce(r);
+    // The rings from the first that does not pass at once on.
+    static const int32_t at_once_shapes = [] {
+        int32_t n = 0;
+        while (n < kMaxSightRing && RingPassesAtOnce(n + 1)) ++n;
+        return n;
+    }();
+    // A ring on the map has every nearer ring on it: the largest ring found
+    // on it so far answers for the nearer ones. The rings up to two past
+    // the reach's are tested at once.
+    int32_t on_map = 0;
+    const auto ring_on_map = [&](int32_t r) {
+        if (r <= on_map) return true;
+        if (!RingOnMap(map, x, y, r)) return false;
+        on_map = r;
+        return true;
     };
+    if (!ring_on_map(std::min(kMaxSightRing, u->range + 3))) ring_on_map(std::min(kMaxSightRing, u->range + 1));
+    const auto at_once = [&](int32_t r) {
+        return (r <= at_once_shapes || RingPassesAtOnce(r)) && ring_on_map(r);
+    };
+    int32_t first = 1;
+    const bool human_direct = f.direct && !vehicle;
+    g_asked = 0;
+    // The count is noted however the rings end.
+    struct TNote {
+        bool on;
+        ~TNote() {
+            if (on) g_last_target = {g_ground.round, g_asked};
+        }
+    } note{human_direct};
+    if (human_direct && g_whole_passes == 0 && g_last_target.round == g_ground.round &&
+        g_last_target.asked <= kAskedOnDemand) {
+        first = RingsOnDemand(f, at_once, elevation, mark);
+        if (first == 0) return;
+    } else {
+        std::fill(std::begin(elevation), std::end(elevation), BiasedHorizon(-128));
+        std::fill(std::begin(mark), std::end(mark), 0);
+    }
     // Past the reach a hex marks only from ground above the target's: such
     // a ring passed at once is first asked whether it marks at all, before
     // the ring inside it is passed.
     const auto ends = [&](int32_t r) { return RingSpan(r).nearest > f.reach && RingEndsUnmarked(f, r); };
-    bool next_at_once = at_once(1);
-    if (next_at_once && ends(1)) return;
-    for (int32_t r = 1; r <= kMaxSightRing; ++r) {
+    bool next_at_once = at_once(first);
+    if (next_at_once && ends(first)) return;
+    for (int32_t r = first; r <= kMaxSightRing; ++r) {
         bool goes_on;
         if (next_at_once) {
             next_at_once = r < kMaxSightRing && at_once(r + 1);
@@ -361,6 +517,9 @@ TFiringGroundScope::TFiringGroundScope() {
     if (g_ground.scopes++ == 0) g_ground.Renew();
 }
 TFiringGroundScope::~TFiringGroundScope() { --g_ground.scopes; }
+
+TWholeFiringRings::TWholeFiringRings() { ++g_whole_passes; }
+TWholeFiringRings::~TWholeFiringRings() { --g_whole_passes; }
 
 void MarkFiringPositions(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target) {
     if (target != nullptr) {

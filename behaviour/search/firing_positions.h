@@ -27,6 +27,17 @@ public:
     TFiringGroundScope& operator=(const TFiringGroundScope&) = delete;
 };
 
+// While one of these lives, a human's rings pass every ring whole, working
+// out every horizon, instead of only those its hexes ask: the goals are the
+// same, for the tests to compare.
+class TWholeFiringRings {
+public:
+    TWholeFiringRings();
+    ~TWholeFiringRings();
+    TWholeFiringRings(const TWholeFiringRings&) = delete;
+    TWholeFiringRings& operator=(const TWholeFiringRings&) = delete;
+};
+
 void MarkMeleeGoals(tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target);
 void MarkMeleeGoalsVehicle(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,11 @@
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
 #include "world/geometry/hex.h"
+#include "world/map/envelement.h"
 #include "world/map/mapbuilder.h"
 #include "world/rules/def_buildings.h"
 #include "world/rules/def_constants.h"
+#include "world/rules/def_terrain.h"
 #include "world/sides/side_options.h"
 #include "world/state/statehash.h"
 #include "world/tests/objmap_fixture.h"
@@ -812,6 +815,98 @@ TEST_F(Search, FiringRingsOfManyTargetsMarkTheLowestOfWhatEachMarksAlone) {
     for (const TTarget& t : targets) MarkFiringPositions(w, u, t.x, t.y, t.wt, nullptr);
     EXPECT_GT(std::count_if(lowest.begin(), lowest.end(), [](uint8_t g) { return g != kNoGoal; }), 400);
     EXPECT_TRUE(std::equal(lowest.begin(), lowest.end(), w.goal));
+}
+
+// A human's rings work out the horizons only where a hex asks; passing
+// every ring whole must mark the very same goals. Targets in rows two hexes
+// apart (their rings crossing) of differing weights, over flat, hilly and
+// ridged ground, among tall obstacles and sight walls, at the map's edges
+// and corner, with and without a minimum range and on a high target hex.
+TEST_F(Search, FiringRingsAskingSightOnlyWhereNeededMarkAsWholePasses) {
+    struct TCase {
+        const char* name;
+        int32_t ground;     // 0 flat, 1 hilly, 2 ridges
+        int32_t tall_every; // a tall obstacle on every n-th hex of a pattern, 0 none
+        int32_t wall_every; // a sight wall likewise
+        int32_t min_range, range;
+        bool edges; // targets along the map's edges and in its corner
+    } cases[] = {
+        {"flat", 0, 0, 0, 0, 8, false},          {"hilly", 1, 0, 0, 0, 8, false},
+        {"ridges", 2, 0, 0, 0, 6, false},        {"tall obstacles", 1, 7, 0, 0, 8, false},
+        {"sight walls", 0, 0, 9, 0, 8, false},   {"walls and trees on ridges", 2, 11, 13, 0, 10, false},
+        {"minimum range", 1, 13, 0, 3, 9, false}, {"edges", 1, 7, 11, 0, 8, true},
+        {"edges, minimum range", 2, 0, 0, 2, 12, true},
+    };
+    const bool was_wall = tdefbuildings.buildings[1].sight_wall;
+    tdefbuildings.buildings[1].sight_wall = true;
+    const bool was_obstacle = tdefenviroments.sets[8].obstacle;
+    tdefenviroments.sets[8].obstacle = true;
+    tenvelement tree;
+    tree.set = 8;
+    for (const TCase& c : cases) {
+        FreeMapGrid(CurrentMap);
+        TMapBuilder b(bench::kWidth, bench::kRows);
+        b.GrassEverywhere(0, 0).Heights([&](int32_t x, int32_t y) {
+            if (c.ground == 1) return static_cast<uint8_t>((x * 7 + y * 13) % 23 * 4);
+            if (c.ground == 2) return static_cast<uint8_t>(x % 9 < 2 || y % 11 == 0 ? 40 + y % 5 * 6 : x % 3);
+            return uint8_t(0);
+        });
+        b.Preprocess();
+        tjednotka* u = Human(60, 60);
+        u->range = static_cast<uint8_t>(c.range);
+        u->min_range = static_cast<uint8_t>(c.min_range);
+        u->attack_kind = 1;
+        tjednotka* wall = Bare(kKindBuilding, 0, 61, 61, 0, 2);
+        AsBuilding(wall)->btype = 1;
+        const tmapgrid& m = *CurrentMap;
+        const auto each_hex = [&](auto&& fn) {
+            for (int32_t y = m.first_row; y <= m.last_row; ++y)
+                for (int32_t x = m.row_first[y]; x <= m.row_last[y]; ++x) fn(x, y);
+        };
+        each_hex([&](int32_t x, int32_t y) {
+            if (c.tall_every > 0 && (x * 3 + y * 5) % c.tall_every == 0) Hex(x, y).env = &tree;
+            else if (c.wall_every > 0 && (x * 5 + y * 3) % c.wall_every == 0) Hex(x, y).unit = wall;
+        });
+        struct TTarget {
+            int32_t x, y, wt;
+        };
+        std::vector<TTarget> targets;
+        for (int32_t k = 0; k < 40; ++k) {
+            const int32_t y = 95 + k / 10;
+            targets.push_back({m.row_first[y] + 40 + 2 * (k % 10), y, k % 3 * 5});
+        }
+        // A high hex among them: the target is seen from above the ground.
+        Hex(targets[13].x, targets[13].y).sight_height = 60;
+        if (c.edges) {
+            const int32_t top = m.first_row, bottom = m.last_row;
+            for (int32_t k = 0; k < 8; ++k) {
+                targets.push_back({m.row_first[top + 1] + 3 + 2 * k, top + 1 + k % 2, k % 2 * 5});
+                targets.push_back({m.row_first[100 + 2 * k] + k % 3, 100 + 2 * k, 5});
+                targets.push_back({m.row_last[bottom - k] - k % 2, bottom - k, k % 3 * 5});
+            }
+            targets.push_back({m.row_first[top], top, 0});
+        }
+        tsearchwork& w = SearchWork();
+        const auto mark = [&](bool whole) {
+            std::optional<TWholeFiringRings> passes;
+            if (whole) passes.emplace();
+            ResetSearchFlat(w);
+            const TFiringGroundScope ground;
+            for (const TTarget& t : targets) MarkFiringPositions(w, u, t.x, t.y, t.wt, nullptr);
+            return std::vector<uint8_t>(w.goal, w.goal + kFlatStates);
+        };
+        const std::vector<uint8_t> whole = mark(true);
+        const std::vector<uint8_t> asked = mark(false);
+        EXPECT_GT(CountFlatGoals(w), 150) << c.name;
+        EXPECT_TRUE(whole == asked) << c.name;
+        each_hex([&](int32_t x, int32_t y) {
+            Hex(x, y).env = nullptr;
+            if (Hex(x, y).unit == wall) Hex(x, y).unit = nullptr;
+        });
+        ClearObjectTable();
+    }
+    tdefbuildings.buildings[1].sight_wall = was_wall;
+    tdefenviroments.sets[8].obstacle = was_obstacle;
 }
 
 // Past the reach only ground above the target's brings a hex into range:
