@@ -1,10 +1,14 @@
 #include "world/map/mapgrid.h"
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
+#include <new>
 #include <string>
 
 #include "core/random.h"
 #include "platform/error.h"
+#include "platform/large_pages.h"
 #include "world/geometry/hex.h"
 #include "world/sides/sides.h"
 
@@ -54,16 +58,53 @@ bool OutsideNodes(const tmapgrid& m, int32_t gx, int32_t gy) {
            gx < m.node_row_first[gy] || gx > m.node_row_last[gy];
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KORV_HEX_ROWS_APART 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORV_HEX_ROWS_APART 1
+#endif
+#endif
+
+// A game map's whole-width hex rows lie in one block on large pages: the
+// unit passes reach the hexes of every unit on every tick, over several MB
+// of rows. (Under the address sanitizer every row stays an allocation of its
+// own, so that a read past a row's end is caught.)
+constexpr std::align_val_t kHexBlockAlign{std::max(alignof(thexcell), platform::kLargePageBytes)};
+
+void MakeHexBlock(tmapgrid& m, int32_t height, TMapRowWidth rowWidth) {
+#ifdef KORV_HEX_ROWS_APART
+    (void)m;
+    (void)height;
+    (void)rowWidth;
+#else
+    if (rowWidth != TMapRowWidth::Whole) return;
+    const size_t cells = static_cast<size_t>(height) * kMapRowCells;
+    auto* block = static_cast<thexcell*>(::operator new(cells * sizeof(thexcell), kHexBlockAlign));
+    // Before the first write, so that the pages come large from the start.
+    platform::AdviseLargePages(block, cells * sizeof(thexcell));
+    std::uninitialized_value_construct_n(block, cells);
+    m.hex_block = block;
+#endif
+}
+
 // Every row a map may have, used or not.
 void FreeMapRows(tmapgrid& m) {
-    for (int32_t r = 0; r < kMapMaxRows; ++r) delete[] m.rows[r];
+    if (m.hex_block != nullptr) {
+        static_assert(std::is_trivially_destructible_v<thexcell>);
+        ::operator delete(m.hex_block, kHexBlockAlign);
+        m.hex_block = nullptr;
+    } else {
+        for (int32_t r = 0; r < kMapMaxRows; ++r) delete[] m.rows[r];
+    }
     for (int32_t r = 0; r < kNodeRows; ++r) delete[] m.node_rows[r];
 }
 
 // The steps of a new map, a hex row or a node row at a time.
 
 void MakeHexRow(tmapgrid& m, int32_t r, TMapRowWidth rowWidth) {
-    m.rows[r] = new thexcell[rowWidth == TMapRowWidth::Whole ? kMapRowCells : m.row_last[r] + 1]();
+    if (m.hex_block != nullptr) m.rows[r] = m.hex_block + static_cast<size_t>(r) * kMapRowCells;
+    else m.rows[r] = new thexcell[rowWidth == TMapRowWidth::Whole ? kMapRowCells : m.row_last[r] + 1]();
     for (int32_t c = m.row_first[r]; c <= m.row_last[r]; ++c) TakeHexNodes(m, 2 * c - r, c + r);
 }
 
@@ -130,6 +171,7 @@ tmapgrid* AllocMapGrid(int32_t width, int32_t height, TMapRowWidth rowWidth) {
     for (auto& v : m->node_col_first) v = 32767;
     for (auto& v : m->node_col_last) v = 0;
 
+    MakeHexBlock(*m, height, rowWidth);
     for (int32_t r = 0; r < height; ++r) MakeHexRow(*m, r, rowWidth);
 
     TMapRect& b = m->bounds;

@@ -82,6 +82,7 @@ struct tmapgrid {
     int16_t first_node_col = 0, last_node_col = 0;
     tgraphichex** node_rows = nullptr; // 463 row pointers, used rows allocated
     thexcell** rows = nullptr;         // 200 row pointers, used rows allocated
+    thexcell* hex_block = nullptr;     // whole-width rows: all of them, one after the other; else nil
     TMapRect bounds;
     TMapRect view_bounds;
     int32_t width = 0, height = 0; // the SIZE it was made from

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <new>
 
+#include "platform/large_pages.h"
 #include "world/geometry/hex.h"
 #include "world/objects/face_human.h"
 
@@ -66,6 +67,11 @@ void Unpoison([[maybe_unused]] void* at, [[maybe_unused]] size_t bytes) {
 #endif
 }
 
+// The block starts on a large page and asks for large pages: the passes over
+// the table reach every record's page on every tick, several MB in a large
+// table.
+constexpr std::align_val_t kBlockAlign{std::max(alignof(tjednotka), platform::kLargePageBytes)};
+
 bool InBlock(const tjednotka* o) {
     const auto at = reinterpret_cast<uintptr_t>(o), first = reinterpret_cast<uintptr_t>(Block.slots);
     return Block.slots != nullptr && at >= first && at < first + kMaxObjects * kSlotBytes;
@@ -75,8 +81,8 @@ bool InBlock(const tjednotka* o) {
 // the slot has held a record already.
 pjednotka NewRecordInSlot(int32_t kind, int32_t number) {
     if (Block.slots == nullptr) {
-        Block.slots = static_cast<std::byte*>(
-            ::operator new(kMaxObjects * kSlotBytes, std::align_val_t{alignof(tjednotka)}));
+        Block.slots = static_cast<std::byte*>(::operator new(kMaxObjects * kSlotBytes, kBlockAlign));
+        platform::AdviseLargePages(Block.slots, kMaxObjects * kSlotBytes);
         Poison(Block.slots, kMaxObjects * kSlotBytes);
     }
     if (Block.spent[number - 1]) return nullptr;
@@ -114,7 +120,7 @@ void EndBlockLifeIfEmpty() {
     // its slots free again; each used one was poisoned as its record went.
     std::fill(std::begin(Block.spent), std::end(Block.spent), false);
 #else
-    ::operator delete(Block.slots, std::align_val_t{alignof(tjednotka)});
+    ::operator delete(Block.slots, kBlockAlign);
     Block = TRecordBlock{};
 #endif
 }

@@ -71,6 +71,27 @@ TEST(MapGrid, RowsAreShearedAndStartValuesHold) {
     FreeMapGrid(m);
 }
 
+TEST(MapGrid, WholeRowsKeepApartAndAMapMadeAgainStartsFresh) {
+    // A game map's rows are as wide as the grid, whatever its own width.
+    tmapgrid* m = AllocMapGrid(161, 200, TMapRowWidth::Whole);
+    for (int32_t r = 0; r < 200; ++r) {
+        MapRows[r][kMapRowCells - 1].mark = static_cast<int16_t>(r + 1);
+        MapRows[r][0].fog = 7;
+    }
+    for (int32_t r = 0; r < 200; ++r) {
+        EXPECT_EQ(MapRows[r][kMapRowCells - 1].mark, r + 1) << "row " << r;
+        EXPECT_EQ(MapRows[r][0].fog, 7) << "row " << r;
+        EXPECT_EQ(MapRows[r][1].fog, 130) << "row " << r;
+    }
+    FreeMapGrid(m);
+    m = AllocMapGrid(161, 200, TMapRowWidth::Whole);
+    for (int32_t r = 0; r < 200; ++r) {
+        EXPECT_EQ(MapRows[r][kMapRowCells - 1].mark, 0) << "row " << r;
+        EXPECT_EQ(MapRows[r][0].fog, 130) << "row " << r;
+    }
+    FreeMapGrid(m);
+}
+
 TEST(MapGrid, NodeBoundsAreThoseOfEveryHexCentreAndCorner) {
     const std::pair<int32_t, int32_t> sizes[] = {{1, 1}, {2, 1}, {1, 3}, {5, 4}, {12, 9}, {261, 1}, {161, 200}};
     for (const auto& [width, height] : sizes) {
