@@ -2,8 +2,11 @@
 // allocation logs of live layers.
 #include "graphics/layer.h"
 
+#include <new>
+
 #include "core/log.h"
 #include "graphics/pixel_format.h"
+#include "platform/large_block.h"
 
 namespace korv {
 
@@ -36,10 +39,33 @@ TLayerLog& TL256log() {
     return log;
 }
 
+// Layers of this many bytes and more (the view's, with their z planes) are
+// large blocks of their own (see platform/large_block.h).
+constexpr size_t kLargeLayerBytes = size_t{2} << 20;
+// In a large block the planes are staggered: a layer's pixel and depth rows
+// and the rows of the next large layer, which the view reads and writes
+// together, then fall in different sets of the caches. Whole huge pages keep
+// the addresses' low 21 bits physical, and planes a multiple of 64 KiB apart
+// would meet in the same second-level sets (and at multiples of 4 KiB in the
+// same first-level sets): the pixel planes of successive large layers start
+// 0 or 17 KiB into the block, their depth planes 34 KiB after that.
+constexpr size_t kPlaneStagger = size_t{17} << 10;
+uint32_t g_large_layers = 0;
+
 tlayer* CreateWithBlock(int32_t dx, int32_t dy, bool withZ, const std::string& name) {
     tlayer* l = new_layer_header(dx, dy, name);
     const size_t plane = static_cast<size_t>(l->dy) * static_cast<size_t>(l->pitch);
     const size_t bytes = withZ ? 2 * plane : plane;
+    if (bytes + 4 >= kLargeLayerBytes) {
+        const size_t first = (g_large_layers++ % 2) * kPlaneStagger;
+        const size_t z_gap = withZ ? 2 * kPlaneStagger : 0;
+        l->large_bytes = first + bytes + z_gap + 4;
+        l->block = static_cast<uint32_t*>(platform::AllocateLargeBlock(l->large_bytes));
+        if (l->block == nullptr) throw std::bad_alloc();
+        l->pixels = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(l->block) + first);
+        if (withZ) l->zoffset = static_cast<int32_t>(plane + z_gap);
+        return l;
+    }
     // 32-bit words keep every row start aligned; one extra word keeps a zero-size layer valid.
     l->block = new uint32_t[bytes / 4 + 1]();
     l->pixels = reinterpret_cast<uint16_t*>(l->block);
@@ -84,7 +110,8 @@ tlayer256* create_layer256(int32_t width, int32_t height, const std::string&) {
 
 void free_layer(tlayer*& layer) {
     if (!layer) return;
-    delete[] layer->block;
+    if (layer->large_bytes != 0) platform::FreeLargeBlock(layer->block, layer->large_bytes);
+    else delete[] layer->block;
     TLlog().Remove(layer);
     delete layer;
     layer = nullptr;

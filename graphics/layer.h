@@ -33,6 +33,7 @@ struct tlayer {
     TRect clip;           // logical coordinates, right and bottom exclusive
     uint8_t is565 = 1;    // the display layout when the layer was made
     uint32_t* block = nullptr; // owned memory; nullptr for a record over foreign pixels
+    size_t large_bytes = 0;    // the size of a block from platform::AllocateLargeBlock; 0 for new[]
 
     bool HasZ() const { return zoffset != 0; }
     // Physical addressing, no checks.

@@ -269,11 +269,14 @@ void FreeObjectLayer() { free_layer(g_obj); }
 namespace {
 
 // The list from the top of the screen to the bottom, equal bottoms in their
-// listing order.
+// listing order: the order a stable sort gives, without the buffer a stable
+// sort takes from the heap every frame.
 void SettleDrawList() {
     if (!g_sort_pending) return;
     g_sort_pending = false;
-    std::stable_sort(g_list.begin(), g_list.end(), [](const TDrawEntry& a, const TDrawEntry& b) { return a.key > b.key; });
+    std::sort(g_list.begin(), g_list.end(), [](const TDrawEntry& a, const TDrawEntry& b) {
+        return a.key != b.key ? a.key > b.key : a.order < b.order;
+    });
 }
 
 } // namespace
@@ -301,6 +304,7 @@ void AddToDrawList(TRegPic* picture, int32_t priority) {
     e.occlusion = picture->occlusionOutline;
     e.priority = priority;
     e.key = -r.Bottom;
+    e.order = DrawListCount();
     e.picture = picture;
     if (picture->changed) AddOrRect(picture->GetDirtyRect());
     g_list.push_back(e);

@@ -21,6 +21,7 @@ struct TDrawEntry {
     uint8_t occlusion = 0;
     int32_t priority = 0; // 1 objects, 2 map features, 3 remains, 4 battle flags, 5 ground spots
     int32_t key = 0;      // minus the bottom of the picture's rectangle
+    int32_t order = 0;    // the place in the list when it was listed
     TRegPic* picture = nullptr;
 };
 

@@ -61,6 +61,42 @@ TEST(Layer, CreationRecordsAndFreeing) {
     EXPECT_EQ(LiveLayerCount(), live);
 }
 
+// View-sized layers live in large blocks of their own: both planes of two
+// such layers start zeroed, hold what is written to every pixel and depth
+// word without touching the other plane or layer, and clear and free as the
+// small ones do.
+TEST(Layer, ViewSizedLayersKeepTheirPlanesApart) {
+    const size_t live = LiveLayerCount();
+    tlayer* layers[2] = {create_layer_zbuffer(1024, 768, "obj"), create_float_layer(1024, 768, "ground")};
+    for (tlayer* l : layers) {
+        ASSERT_TRUE(l->HasZ());
+        EXPECT_EQ(l->pitch, 2048);
+        EXPECT_EQ(l->Row(0)[0] | l->Row(767)[1023] | l->ZRow(0)[0] | l->ZRow(767)[1023], 0);
+    }
+    for (int k = 0; k < 2; ++k)
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                layers[k]->Row(y)[x] = static_cast<uint16_t>(y * 31 + x + k);
+                layers[k]->ZRow(y)[x] = static_cast<uint16_t>(x * 7 + y + 2 * k + 1);
+            }
+    int wrong = 0;
+    for (int k = 0; k < 2; ++k)
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                wrong += layers[k]->Row(y)[x] != static_cast<uint16_t>(y * 31 + x + k);
+                wrong += layers[k]->ZRow(y)[x] != static_cast<uint16_t>(x * 7 + y + 2 * k + 1);
+            }
+    EXPECT_EQ(wrong, 0);
+    clear_layer_zbuffer(layers[0], 32);
+    EXPECT_EQ(layers[0]->ZRow(0)[0], 32);
+    EXPECT_EQ(layers[0]->ZRow(767)[1023], 32);
+    EXPECT_EQ(layers[0]->Row(767)[1023], static_cast<uint16_t>(767 * 31 + 1023));
+    EXPECT_EQ(layers[1]->ZRow(0)[0], 3);
+    EXPECT_EQ(LiveLayerCount(), live + 2);
+    for (tlayer*& l : layers) free_layer(l);
+    EXPECT_EQ(LiveLayerCount(), live);
+}
+
 TEST(Layer, LayersStillAliveAreListedOnChannel9) {
     test::LogCapture log("korv_layer_log");
     tlayer* a = create_layer(1, 1, "a");
