@@ -1,5 +1,7 @@
 #include "platform/large_block.h"
 
+#include "platform/large_pages.h"
+
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -9,7 +11,7 @@ namespace korv::platform {
 
 namespace {
 
-constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kHugePage = kLargePageBytes;
 
 size_t Rounded(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
@@ -29,7 +31,7 @@ void* AllocateLargeBlock(size_t bytes) {
     if (end > used_end) munmap(reinterpret_cast<void*>(used_end), end - used_end);
     void* block = reinterpret_cast<void*>(aligned);
     // A hint only: without huge pages the block is ordinary memory.
-    madvise(block, size, MADV_HUGEPAGE);
+    AdviseLargePages(block, size);
     // Every page present now, not at the first frame that draws into it.
     std::memset(block, 0, size);
     return block;
