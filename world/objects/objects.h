@@ -152,22 +152,37 @@ struct alignas(64) tjednotka {
     TRefSlot<tjednotka, TRefField::kTransport> transport;
 
     // --- Read for every object on every tick ---
+    // They start on a cache line of their own, so that with the kind's own
+    // such fields they fill four lines. What the passes test first (whether
+    // the object is placed, frozen or alive, its kind, side and number, its
+    // activity) opens them: a pass that goes past most objects reads one
+    // line of each.
+    alignas(64) uint8_t kind = 0;
+    uint8_t side = 0;
+    uint8_t placed = 0;
+    uint8_t frozen = 0;
+    int16_t number = 0;
+    int16_t max_life = 0;
+    int32_t life = 0;
+    int32_t activity = 0;
+    int32_t dying = 0;
+    uint8_t nation = 0;
+    uint8_t dir = 0;
+    uint8_t size = 0;
+    uint8_t stealth = 0;
     torder* orders = nullptr;
     TRefSlot<tmakeway> serve_request;
     TRefSlot<tjednotka, TRefField::kAttackTarget> attack_target;
     TRefSlot<tjednotka, TRefField::kActionTarget> action_target;
     int32_t x = 0, y = 0;
-    int32_t life = 0;
     int32_t sight = 0;
     TGoalColumn goal_x = 0;
     int32_t goal_y = 0;
     int32_t remember1 = 0;
-    int32_t activity = 0;
     int32_t act_duration = 0;
     int32_t act_progress = 0;
     int32_t plan = 0;
     int32_t expire_value = 0;
-    int32_t dying = 0;
     int32_t anim3 = 0;
     // Weapon engagement state.
     int32_t aim_prev_target = 0, aim_x = 0, aim_y = 0;
@@ -179,17 +194,8 @@ struct alignas(64) tjednotka {
     // Wall-clock stamps (presentation only: the update clears a stale
     // damage stamp).
     int32_t display_stamps[5] = {};
-    int16_t number = 0;
-    int16_t max_life = 0;
     int16_t unsuitable[9] = {};
     uint16_t seen_by[9] = {}; // hexes of the object each slot sees (a footprint holds up to 1000)
-    uint8_t kind = 0;
-    uint8_t side = 0;
-    uint8_t nation = 0;
-    uint8_t placed = 0;
-    uint8_t dir = 0;
-    uint8_t size = 0;
-    uint8_t stealth = 0;
     uint8_t attack_kind = 0, min_range = 0, range = 0;
     uint8_t aim_mode = 0;
     uint8_t plan_flag = 0;
@@ -199,7 +205,6 @@ struct alignas(64) tjednotka {
     uint8_t load2 = 0;
     int8_t attack1 = 0;
     uint8_t attack_flag = 0;
-    uint8_t frozen = 0;
     int8_t crater1 = 0;
     uint8_t selected = 0; // presentation only
 };
