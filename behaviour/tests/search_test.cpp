@@ -822,7 +822,8 @@ TEST_F(Search, FiringRingsOfManyTargetsMarkTheLowestOfWhatEachMarksAlone) {
 // apart (their rings crossing) of differing weights or all of one (most of
 // their rings then mark nothing), over flat, hilly and ridged ground, among
 // tall obstacles and sight walls, at the map's edges and corner, with and
-// without a minimum range (up to the reach) and on a high target hex.
+// without a minimum range (up to the reach), with a short reach and on a
+// high target hex.
 TEST_F(Search, FiringRingsAskingSightOnlyWhereNeededMarkAsWholePasses) {
     struct TCase {
         const char* name;
@@ -842,7 +843,7 @@ TEST_F(Search, FiringRingsAskingSightOnlyWhereNeededMarkAsWholePasses) {
         {"minimum range", 1, 13, 0, 3, 9, false, false},
         {"edges", 1, 7, 11, 0, 8, true, false},
         {"edges, minimum range", 2, 0, 0, 2, 12, true, false},
-        {"one weight, ridges", 2, 0, 0, 0, 6, false, true},
+        {"one weight, hilly, a short reach", 1, 0, 0, 0, 4, false, true},
         {"one weight, minimum range at the reach", 1, 0, 0, 8, 8, false, true},
     };
     const bool was_wall = tdefbuildings.buildings[1].sight_wall;
