@@ -365,6 +365,10 @@ int32_t RingsOnDemand(const TFiringTarget& f, AtOnce&& at_once, uint8_t* elevati
             return r;
         }
         const TRingSpan& span = spans[static_cast<size_t>(r)];
+        // A ring wholly past the reach where no ground is high enough to
+        // bring a hex into it ends the rings unmarked: its heights alone
+        // tell, without its goals or sight.
+        if (span.nearest > f.reach && RingEndsUnmarked(f, r)) return 0;
         // A hex within the minimum range lets the rings go on; a ring
         // wholly within it marks nothing.
         bool goes_on = span.nearest < f.min_reach;

@@ -819,9 +819,11 @@ TEST_F(Search, FiringRingsOfManyTargetsMarkTheLowestOfWhatEachMarksAlone) {
 
 // A human's rings work out the horizons only where a hex asks; passing
 // every ring whole must mark the very same goals. Targets in rows two hexes
-// apart (their rings crossing) of differing weights, over flat, hilly and
-// ridged ground, among tall obstacles and sight walls, at the map's edges
-// and corner, with and without a minimum range and on a high target hex.
+// apart (their rings crossing) of differing weights or all of one (most of
+// their rings then mark nothing), over flat, hilly and ridged ground, among
+// tall obstacles and sight walls, at the map's edges and corner, with and
+// without a minimum range (up to the reach), with a short reach and on a
+// high target hex.
 TEST_F(Search, FiringRingsAskingSightOnlyWhereNeededMarkAsWholePasses) {
     struct TCase {
         const char* name;
@@ -829,13 +831,20 @@ TEST_F(Search, FiringRingsAskingSightOnlyWhereNeededMarkAsWholePasses) {
         int32_t tall_every; // a tall obstacle on every n-th hex of a pattern, 0 none
         int32_t wall_every; // a sight wall likewise
         int32_t min_range, range;
-        bool edges; // targets along the map's edges and in its corner
+        bool edges;      // targets along the map's edges and in its corner
+        bool one_weight; // every target of the same weight: most of their rings mark nothing
     } cases[] = {
-        {"flat", 0, 0, 0, 0, 8, false},          {"hilly", 1, 0, 0, 0, 8, false},
-        {"ridges", 2, 0, 0, 0, 6, false},        {"tall obstacles", 1, 7, 0, 0, 8, false},
-        {"sight walls", 0, 0, 9, 0, 8, false},   {"walls and trees on ridges", 2, 11, 13, 0, 10, false},
-        {"minimum range", 1, 13, 0, 3, 9, false}, {"edges", 1, 7, 11, 0, 8, true},
-        {"edges, minimum range", 2, 0, 0, 2, 12, true},
+        {"flat", 0, 0, 0, 0, 8, false, false},
+        {"hilly", 1, 0, 0, 0, 8, false, false},
+        {"ridges", 2, 0, 0, 0, 6, false, false},
+        {"tall obstacles", 1, 7, 0, 0, 8, false, false},
+        {"sight walls", 0, 0, 9, 0, 8, false, false},
+        {"walls and trees on ridges", 2, 11, 13, 0, 10, false, false},
+        {"minimum range", 1, 13, 0, 3, 9, false, false},
+        {"edges", 1, 7, 11, 0, 8, true, false},
+        {"edges, minimum range", 2, 0, 0, 2, 12, true, false},
+        {"one weight, hilly, a short reach", 1, 0, 0, 0, 4, false, true},
+        {"one weight, minimum range at the reach", 1, 0, 0, 8, 8, false, true},
     };
     const bool was_wall = tdefbuildings.buildings[1].sight_wall;
     tdefbuildings.buildings[1].sight_wall = true;
@@ -873,7 +882,7 @@ TEST_F(Search, FiringRingsAskingSightOnlyWhereNeededMarkAsWholePasses) {
         std::vector<TTarget> targets;
         for (int32_t k = 0; k < 40; ++k) {
             const int32_t y = 95 + k / 10;
-            targets.push_back({m.row_first[y] + 40 + 2 * (k % 10), y, k % 3 * 5});
+            targets.push_back({m.row_first[y] + 40 + 2 * (k % 10), y, c.one_weight ? 5 : k % 3 * 5});
         }
         // A high hex among them: the target is seen from above the ground.
         Hex(targets[13].x, targets[13].y).sight_height = 60;
