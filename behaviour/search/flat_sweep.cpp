@@ -35,50 +35,45 @@ namespace {
 // row above, x-1 and x+1 of its own row and x and x+1 of the row below: in
 // one block of each row, or, for a node in the first or last column of a
 // block, in two blocks of some rows. A node's neighbourhood is the set of
-// the blocks that hold them; `ready` holds, for every row and every
-// neighbourhood of that row (kNeighbourhoods a row: number 3b for a node
-// inside block b, 3b+1 in its last column, 3b+2 in its first), the number
-// of the search for which all of its blocks are priced, so that an
-// expansion asks one number where each of its steps would ask its own
-// block's.
+// the blocks that hold them; `ready` holds, for every hex in the table's
+// order, the number of the search (its low byte, see Begin) for which all
+// the blocks of its neighbourhood are priced: the hexes inside a block
+// share one neighbourhood and are marked together when it is priced, so
+// that an expansion asks one byte next to its prices where each of its
+// steps would ask its own block's.
 constexpr int32_t kFlatBlock = 16;
 constexpr int32_t kRowBlocks = (kSearchColumns + kFlatBlock - 1) / kFlatBlock;
 constexpr int32_t kFlatBlocks = kRowBlocks * kSearchRows;
-constexpr int32_t kNeighbourhoods = 3 * kRowBlocks;
 constexpr uint16_t kBlockedStep = 0xFFFF;
 static_assert(kBlockedStep > kMaxStoredCost);
 constexpr int32_t RowIndex(int32_t x, int32_t y) { return y * kSearchColumns + x; }
 constexpr int32_t BlockOf(int32_t x, int32_t y) { return y * kRowBlocks + x / kFlatBlock; }
-// The neighbourhood number of a node in column x.
-constexpr auto kNeighbourhoodOf = [] {
-    struct {
-        uint8_t of[kSearchColumns];
-    } t{};
-    for (int32_t x = 0; x < kSearchColumns; ++x) {
-        const int32_t m = x % kFlatBlock;
-        t.of[x] = static_cast<uint8_t>(3 * (x / kFlatBlock) + (m == kFlatBlock - 1 ? 1 : m == 0 ? 2 : 0));
-    }
-    return t;
-}();
 struct TFlatPriceMemo {
     using TPrices = TFlatPrices;
     std::vector<uint32_t> blocks;
-    std::vector<uint32_t> ready;
+    std::vector<uint8_t> ready;
     std::vector<TPrices> hexes;
     uint32_t sweep = 0;
+    // The number `ready` marks this search with: 1..255, the byte table
+    // cleared whenever the count starts again, so that no mark of an
+    // earlier search is ever taken for this one's.
+    uint8_t ready_round = 0;
 
     void Make() {
         if (!blocks.empty()) return;
         blocks.assign(static_cast<size_t>(kFlatBlocks), 0);
-        ready.assign(static_cast<size_t>(kSearchRows * kNeighbourhoods), 0);
+        ready.assign(static_cast<size_t>(kFlatStates), 0);
         hexes.resize(static_cast<size_t>(kFlatStates));
     }
     void Begin() {
         Make();
         if (++sweep == 0) {
             std::fill(blocks.begin(), blocks.end(), 0u);
-            std::fill(ready.begin(), ready.end(), 0u);
             sweep = 1;
+        }
+        if (++ready_round == 0) {
+            std::fill(ready.begin(), ready.end(), uint8_t{0});
+            ready_round = 1;
         }
     }
 };
@@ -101,7 +96,25 @@ TFlatPriceMemo flat_memo;
             const int32_t b = BlockOf(c, y - 1 + r);
             if (flat_memo.blocks[static_cast<size_t>(b)] != flat_memo.sweep) PriceFlatBlock(w, u, b);
         }
-    flat_memo.ready[static_cast<size_t>(y * kNeighbourhoods + kNeighbourhoodOf.of[x])] = flat_memo.sweep;
+    // The hexes of the row whose neighbourhood this is: the one column at
+    // a block's end, or its inner columns (14 in a whole block, marked by
+    // two overlapping 8-byte writes).
+    uint8_t* const marks = flat_memo.ready.data() + RowIndex(x, y);
+    const uint8_t round = flat_memo.ready_round;
+    const int32_t m = x % kFlatBlock;
+    if (m == 0 || m == kFlatBlock - 1) {
+        *marks = round;
+        return;
+    }
+    uint8_t* const first = marks - (m - 1);
+    const int32_t inner = std::min(kFlatBlock - 2, kSearchColumns - 1 - (x - m));
+    if (inner == kFlatBlock - 2) {
+        const uint64_t eight = 0x0101010101010101ull * round;
+        std::memcpy(first, &eight, sizeof eight);
+        std::memcpy(first + inner - 8, &eight, sizeof eight);
+    } else {
+        for (int32_t k = 0; k < inner; ++k) first[k] = round;
+    }
 }
 
 // FlatIndex(x + HexDirX[d], y + HexDirY[d]) - FlatIndex(x, y).
@@ -146,6 +159,8 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
                   weight_of_distance = w.heuristic;
     const TFlatPriceMemo::TPrices* const prices = flat_memo.hexes.data();
     const uint32_t round = flat_memo.sweep;
+    const uint8_t* const ready = flat_memo.ready.data();
+    const uint8_t ready_round = flat_memo.ready_round;
     int32_t front = w.front, back = w.back, best_score = w.best_score, best_plan = w.best_plan,
             expansions = w.expansions;
 
@@ -166,24 +181,32 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
     // six without a branch on the costs (whose outcomes no predictor
     // learns), and only those are offered, in the same order. Reading the
     // prices of a hex the steps would not have priced changes nothing: they
-    // are the same whenever they are read within the search.
+    // are the same whenever they are read within the search. The node's
+    // cost is that of its hex, in 0..32767 (a node of another cost is
+    // stale, and the known costs are never negative).
     const auto expand_inner = [&](const TTakenNode& n, int32_t i0) __attribute__((always_inline)) {
-        if (flat_memo.ready[static_cast<size_t>(n.y * kNeighbourhoods + kNeighbourhoodOf.of[n.x])] != round)
+        const int32_t r0 = RowIndex(n.x, n.y);
+        if (ready[r0] != ready_round) [[unlikely]]
             PriceNeighbourhood(w, u, n.x, n.y);
-        const TFlatPriceMemo::TPrices* const around = prices + RowIndex(n.x, n.y);
+        const TFlatPriceMemo::TPrices* const around = prices + r0;
         const int16_t* const known = w.cost + i0;
-        int32_t costs[8];
+        // The sums of the steps that lower, in their lanes.
+        alignas(16) uint16_t costs[8];
         uint32_t lower;
 #if defined(__SSE2__)
         {
             // Lane S of each vector is the S-th step: the known cost of its
-            // hex and its price, widened to 32 bits so that the sums and
-            // compares are those of the plain code for every value.
-            __m128i k16 = _mm_setzero_si128(), p16 = _mm_setzero_si128();
+            // hex and its price. The lanes count without a sign: a sum past
+            // 65535 stays 65535, above every known cost, as the sum itself
+            // is; a negative known cost counts as 0, lowered by nothing, as
+            // it is not. A step lowers when its known cost is above both the
+            // bound and the sum.
+            const __m128i zero = _mm_setzero_si128();
+            __m128i k = zero, p = zero;
             const auto gather = [&]<int32_t S>() __attribute__((always_inline)) {
                 constexpr TFlatStepOf st = kOrderedSteps.step[S];
-                k16 = _mm_insert_epi16(k16, known[st.flat], S);
-                p16 = _mm_insert_epi16(p16, around[st.row].price[st.d], S);
+                k = _mm_insert_epi16(k, known[st.flat], S);
+                p = _mm_insert_epi16(p, around[st.row].price[st.d], S);
             };
             gather.template operator()<0>();
             gather.template operator()<1>();
@@ -191,19 +214,15 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
             gather.template operator()<3>();
             gather.template operator()<4>();
             gather.template operator()<5>();
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i k_lo = _mm_srai_epi32(_mm_unpacklo_epi16(k16, k16), 16);
-            const __m128i k_hi = _mm_srai_epi32(_mm_unpackhi_epi16(k16, k16), 16);
-            const __m128i cost = _mm_set1_epi32(n.cost), bound = _mm_set1_epi32(n.cost + 25);
-            const __m128i c_lo = _mm_add_epi32(_mm_unpacklo_epi16(p16, zero), cost);
-            const __m128i c_hi = _mm_add_epi32(_mm_unpackhi_epi16(p16, zero), cost);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(costs), c_lo);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(costs + 4), c_hi);
-            // Lanes 6 and 7 hold known cost 0, never above the bound.
-            const __m128i m_lo = _mm_and_si128(_mm_cmpgt_epi32(k_lo, bound), _mm_cmplt_epi32(c_lo, k_lo));
-            const __m128i m_hi = _mm_and_si128(_mm_cmpgt_epi32(k_hi, bound), _mm_cmplt_epi32(c_hi, k_hi));
-            lower = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(m_lo)) |
-                                          _mm_movemask_ps(_mm_castsi128_ps(m_hi)) << 4);
+            k = _mm_max_epi16(k, zero);
+            const __m128i bound = _mm_set1_epi16(static_cast<int16_t>(n.cost + 25));
+            const __m128i c = _mm_adds_epu16(p, _mm_set1_epi16(static_cast<int16_t>(n.cost)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(costs), c);
+            // max(c, bound), then whether the known cost is above it; lanes 6
+            // and 7 hold known cost 0.
+            const __m128i above = _mm_adds_epu16(_mm_subs_epu16(c, bound), bound);
+            const __m128i none = _mm_cmpeq_epi16(_mm_subs_epu16(k, above), zero);
+            lower = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(none, none))) & 0x3F;
         }
 #else
         {
@@ -213,7 +232,8 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
                 constexpr TFlatStepOf st = kOrderedSteps.step[S];
                 const int32_t k = known[st.flat];
                 const int32_t c = n.cost + around[st.row].price[st.d];
-                costs[S] = c;
+                // Kept only when it lowers k, so within 16 bits.
+                costs[S] = static_cast<uint16_t>(c);
                 return static_cast<uint32_t>((k > bound) & (c < k)) << S;
             };
             lower = lowers.template operator()<0>() | lowers.template operator()<1>() |
@@ -263,7 +283,7 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
         const int32_t i0 = FlatIndex(n.x, n.y);
         // Every neighbour of a hex off the grid's border lies in the grid.
         const bool inner = static_cast<uint32_t>(n.x - 1) < static_cast<uint32_t>(kSearchColumns - 2) &&
-                           static_cast<uint32_t>(n.y - 1) < static_cast<uint32_t>(kSearchRows - 2);
+                           static_cast<uint32_t>(n.y - 1) < static_cast<uint32_t>(kSearchRows - 2) && n.cost >= 0;
         if (inner) expand_inner(n, i0);
         else expand_border(n, i0);
     }

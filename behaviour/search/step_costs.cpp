@@ -1,6 +1,7 @@
 #include "behaviour/search/step_costs.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "behaviour/search/search_work.h"
 #include "world/geometry/hex.h"
@@ -64,11 +65,15 @@ void StepCostsFlatRow(const tsearchwork& w, const tjednotka* u, int32_t y, int32
     for (int32_t x = xb; x < x1; ++x) StepCostsFlatOn(w, u, nullptr, out[x - x0].price, blocked);
     if (xa == xb) return;
     const thexcell* row = MapRows[y];
-    // Every cell asked for at once.
+    // Every cell asked for at once: what the price reads of it lies in its
+    // first 16 bytes.
+    static_assert(offsetof(thexcell, ground) < 16 && offsetof(thexcell, slope) < 16 &&
+                  offsetof(thexcell, move_flags) < 16 && offsetof(thexcell, surface) < 16 &&
+                  offsetof(thexcell, closed) < 16 && offsetof(thexcell, unit) + sizeof(pjednotka) <= 16);
     for (int32_t x = xa; x < xb; ++x) {
         const char* c = reinterpret_cast<const char*>(row + x);
         __builtin_prefetch(c);
-        __builtin_prefetch(c + sizeof(thexcell) - 1);
+        __builtin_prefetch(c + 15);
     }
     for (int32_t x = xa; x < xb; ++x) StepCostsFlatOn(w, u, row + x, out[x - x0].price, blocked);
 }

@@ -23,6 +23,11 @@ struct thexcell {
     uint8_t height = 0;
     uint8_t slope = 0;
     uint8_t sight_height = 0;
+    // What a human's step onto the hex asks besides the four above and the
+    // unit: together in the record's first 16 bytes.
+    uint8_t move_flags = 0;
+    uint8_t surface = 0;
+    uint8_t closed = 0;
     pjednotka unit = nullptr;
     uint8_t near_dirs = 0;
     tenvelement* env = nullptr;
@@ -30,8 +35,6 @@ struct thexcell {
     uint8_t occupancy = 0;
     int32_t vis[kVisionSlots] = {}; // wide enough for any number of viewers
     uint8_t seen[kVisionSlots] = {255, 255, 255, 255, 255, 255, 255, 255, 255};
-    uint8_t move_flags = 0;
-    uint8_t surface = 0;
     int16_t step[7] = {};
     uint8_t explored = 0;
     uint8_t fog = 130;
@@ -47,7 +50,6 @@ struct thexcell {
     int32_t timelapse = 0;
     uint8_t timelapse_sources = 0;
     int16_t minimap_color = 0;
-    uint8_t closed = 0;
 };
 
 struct tgraphichex {

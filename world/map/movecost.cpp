@@ -18,6 +18,7 @@ namespace korv {
 
 const int8_t GroundMoveFactor[kGroundKinds] = {4, 1, 1, 0, 0, 2, 0, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 int16_t HexCostTable[6][54][65] = {};
+alignas(16) int16_t HexCostRows[54][65][8] = {};
 int16_t StepCostTable[8][1217] = {};
 bool MinimapTerrainDue = false;
 
@@ -82,6 +83,9 @@ void BuildMoveCostTables() {
             }
         }
     }
+    for (int j = 0; j < 54; ++j)
+        for (int s = 0; s < 65; ++s)
+            for (int d = 0; d < 8; ++d) HexCostRows[j][s][d] = d < 6 ? HexCostTable[d][j][s] : int16_t{0};
     for (auto& t : StepCostTable)
         for (auto& e : t) e = 0;
     for (int t = 1; t <= 7; ++t)

@@ -20,6 +20,9 @@ constexpr uint8_t MoveBlockMask = 15;
 constexpr int16_t kBlockedStep = 1216;
 
 extern int16_t HexCostTable[6][54][65];
+// HexCostTable[d][slope][surface] for the six directions d side by side
+// (then two zeros): a hex's six entries in one read.
+alignas(16) extern int16_t HexCostRows[54][65][8];
 extern int16_t StepCostTable[8][1217]; // movement types 1..7
 
 // Ground factor of a ground kind; kinds outside 0..20 count as impassable.
@@ -45,13 +48,7 @@ inline int16_t MoveCostInto(const thexcell& h, int32_t direction) {
 // its ground factor, each product kept to its low 16 bits as MoveCostInto
 // keeps it. Only for a hex HumanMayEnter admits (the table's bounds).
 inline __m128i MoveCostsInto(const thexcell& h) {
-    const int32_t slope = h.slope, surface = h.surface;
-    __m128i c = _mm_cvtsi32_si128(static_cast<uint16_t>(HexCostTable[0][slope][surface]));
-    c = _mm_insert_epi16(c, HexCostTable[1][slope][surface], 1);
-    c = _mm_insert_epi16(c, HexCostTable[2][slope][surface], 2);
-    c = _mm_insert_epi16(c, HexCostTable[3][slope][surface], 3);
-    c = _mm_insert_epi16(c, HexCostTable[4][slope][surface], 4);
-    c = _mm_insert_epi16(c, HexCostTable[5][slope][surface], 5);
+    const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(HexCostRows[h.slope][h.surface]));
     return _mm_mullo_epi16(c, _mm_set1_epi16(static_cast<int16_t>(GroundFactor(h.ground))));
 }
 #endif
