@@ -5,6 +5,7 @@
 #include "behaviour/unit_update.h"
 #include "world/combat/impacts.h"
 #include "world/map/ground.h"
+#include "world/map/mapgrid.h"
 #include "world/objects/worldlinks.h"
 #include "world/sides/sides.h"
 #include "world/state/statehash.h"
@@ -174,6 +175,18 @@ void ArrivalPass(const uint16_t* waiting, int32_t count, int32_t walked) {
     for (; i < ObjectCount; ++i) ArriveAt(i, L);
 }
 
+// Beyond its own lines a unit's update and weapon step read its hex and its
+// first order: asked for once its lines are on the way (kUpdateAhead slots
+// later than them), a slot before the update comes to it.
+void PrefetchOwnReads(const tjednotka* o) {
+    if (o == nullptr) return;
+    if (const thexcell* h = HexAt(o->x, o->y)) __builtin_prefetch(&h->timelapse);
+    if (o->orders != nullptr) __builtin_prefetch(o->orders);
+}
+
+// The slot `by` after `slot` round a table of `count` (by <= count).
+int32_t Ahead(int32_t slot, int32_t by, int32_t count) { return slot + by <= count ? slot + by : slot + by - count; }
+
 pjednotka PlacedSlot(int32_t slot) {
     pjednotka o = ObjectTable[slot - 1];
     return o != nullptr && o->placed != 0 ? o : nullptr;
@@ -253,8 +266,10 @@ void UpdateAllUnits() {
         // From slot first on round the table (first wrapped into 1..count).
         int32_t slot = count > 0 ? ((first - 1) % count + count) % count + 1 : 0;
         for (int32_t i = 1; i <= count; ++i) {
-            const int32_t ahead = slot + kUpdateAhead <= count ? slot + kUpdateAhead : slot + kUpdateAhead - count;
-            if (i + kUpdateAhead <= count) PrefetchTickLines(ObjectTable[ahead - 1], kTickLines);
+            if (i + 2 * kUpdateAhead <= count) {
+                PrefetchTickLines(ObjectTable[Ahead(slot, 2 * kUpdateAhead, count) - 1], kTickLines);
+                PrefetchOwnReads(ObjectTable[Ahead(slot, kUpdateAhead, count) - 1]);
+            }
             if (pjednotka o = PlacedSlot(slot)) UpdateUnit(o);
             slot = slot == count ? 1 : slot + 1;
         }
@@ -265,7 +280,10 @@ void UpdateAllUnits() {
         if (leader->activity != 18 && leader->life <= 250 && !IgnoresWounds(leader)) ui.ChooseSelectionLeader();
 
     for (int32_t slot = 1; slot <= ObjectCount; ++slot) {
-        if (slot + kUpdateAhead <= ObjectCount) PrefetchTickLines(ObjectTable[slot + kUpdateAhead - 1], kTickLines);
+        if (slot + 2 * kUpdateAhead <= ObjectCount) {
+            PrefetchTickLines(ObjectTable[slot + 2 * kUpdateAhead - 1], kTickLines);
+            PrefetchOwnReads(ObjectTable[slot + kUpdateAhead - 1]);
+        }
         pjednotka o = PlacedSlot(slot);
         if (o == nullptr || o->frozen != 0) continue;
         UnitStageHooks().WeaponStep(o, !DialogueMode);
