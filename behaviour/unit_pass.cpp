@@ -5,6 +5,7 @@
 #include "behaviour/unit_update.h"
 #include "world/combat/impacts.h"
 #include "world/map/ground.h"
+#include "world/map/mapgrid.h"
 #include "world/objects/worldlinks.h"
 #include "world/sides/sides.h"
 #include "world/state/statehash.h"
@@ -28,6 +29,10 @@ namespace {
 constexpr int32_t kCreditsPerTick = 2000;
 constexpr int32_t kLandingWindow = 525;
 constexpr int32_t kLandingAnnounce = 60;
+// How many slots ahead the walks ask for the records' per-tick lines: the
+// facts walk does little per object, the update and weapon walks much.
+constexpr int32_t kFactsAhead = 8;
+constexpr int32_t kUpdateAhead = 2;
 
 bool ObserverMode() { return LocalSide == 0 || WorldLinks().LocalSideSeesAll(); }
 
@@ -126,21 +131,61 @@ void LandingPass() {
     }
 }
 
-void ArrivalPass() {
-    tsidefacts& L = SideFacts[LocalSide];
-    for (int32_t i = 0; i < ObjectCount; ++i) {
-        tclovek* h = AsHuman(ObjectTable[i]);
-        if (h == nullptr || h->placed != 0) continue;
-        const int32_t t = h->anim3;
-        if (t < GameTick || t > GameTick + kLandingWindow) continue;
-        if (t == GameTick && PlaceUnitNear(h, 3)) {
-            MarkObjectGround(h, h->x, h->y, 0);
-            SetUnitTickStamp(h);
-        }
-        if (LocalSideDetects(9, L.addon12)) L.notice = true;
-        if (t == GameTick + kLandingAnnounce) UnitInterfaceHooks().AddSmallExplosion(h->x, h->y, true);
+// Whether LandingPass acts in this tick: a crate of the separate list lands
+// or is announced (its time within the landing window). Otherwise it only
+// reads.
+bool LandingDue() {
+    for (const tnegnode* n = NegativeObjects; n != nullptr; n = n->next) {
+        const int32_t t = n->obj->anim3;
+        if ((t >= 0 && GameTick <= t && t <= GameTick + kLandingWindow) || t == GameTick) return true;
     }
+    return false;
 }
+
+// The arrival step of table slot i (0-based): a human off the map whose time
+// has come is placed, or announced while its time is near. False when the
+// slot holds no such human: then nothing was read but its record.
+bool ArriveAt(int32_t i, tsidefacts& L) {
+    tclovek* h = AsHuman(ObjectTable[i]);
+    if (h == nullptr || h->placed != 0) return false;
+    const int32_t t = h->anim3;
+    if (t < GameTick || t > GameTick + kLandingWindow) return false;
+    if (t == GameTick && PlaceUnitNear(h, 3)) {
+        MarkObjectGround(h, h->x, h->y, 0);
+        SetUnitTickStamp(h);
+    }
+    if (LocalSideDetects(9, L.addon12)) L.notice = true;
+    if (t == GameTick + kLandingAnnounce) UnitInterfaceHooks().AddSmallExplosion(h->x, h->y, true);
+    return true;
+}
+
+// The arrival step of every slot in order. `waiting`, when not nil, lists
+// in ascending order the slots below `walked` that held a human off the map
+// when the side facts were gathered: until one of them acts nothing can have
+// changed any record, so the other slots below `walked` are passed over
+// without reading their records; after it, the table is walked on.
+void ArrivalPass(const uint16_t* waiting, int32_t count, int32_t walked) {
+    tsidefacts& L = SideFacts[LocalSide];
+    int32_t i = 0;
+    if (waiting != nullptr) {
+        int32_t k = 0;
+        while (k < count && !ArriveAt(waiting[k], L)) ++k;
+        i = k < count ? waiting[k] + 1 : walked;
+    }
+    for (; i < ObjectCount; ++i) ArriveAt(i, L);
+}
+
+// Beyond its own lines a unit's update and weapon step read its hex and its
+// first order: asked for once its lines are on the way (kUpdateAhead slots
+// later than them), a slot before the update comes to it.
+void PrefetchOwnReads(const tjednotka* o) {
+    if (o == nullptr) return;
+    if (const thexcell* h = HexAt(o->x, o->y)) __builtin_prefetch(&h->timelapse);
+    if (o->orders != nullptr) __builtin_prefetch(o->orders);
+}
+
+// The slot `by` after `slot` round a table of `count` (by <= count).
+int32_t Ahead(int32_t slot, int32_t by, int32_t count) { return slot + by <= count ? slot + by : slot + by - count; }
 
 pjednotka PlacedSlot(int32_t slot) {
     pjednotka o = ObjectTable[slot - 1];
@@ -187,11 +232,25 @@ void UpdateAllUnits() {
     for (tsidefacts& f : SideFacts) f = tsidefacts{};
     LinkUnitsPresent = false;
 
+    // The facts walk lists the humans off the map for the arrival step when
+    // the landing step between them only reads (nothing then runs between
+    // the two that could place a human, take one off or make one).
+    static uint16_t waiting[kMaxObjects];
+    const bool landing = LandingDue();
+    int32_t waiting_count = 0;
     const int32_t n = ObjectCount;
-    for (int32_t slot = 1; slot <= n; ++slot)
-        if (pjednotka o = PlacedSlot(slot)) FactsOf(o, hint15_open);
+    for (int32_t slot = 1; slot <= n; ++slot) {
+        if (slot + kFactsAhead <= n) {
+            PrefetchTickLines(ObjectTable[slot + kFactsAhead - 1], 1);
+            PrefetchKindLine(ObjectTable[slot + kFactsAhead - 1]);
+        }
+        pjednotka o = ObjectTable[slot - 1];
+        if (o == nullptr) continue;
+        if (o->placed != 0) FactsOf(o, hint15_open);
+        else if (o->kind == kKindHuman) waiting[waiting_count++] = static_cast<uint16_t>(slot - 1);
+    }
     LandingPass();
-    ArrivalPass();
+    ArrivalPass(landing ? nullptr : waiting, waiting_count, n);
     if (HasPendingImpactOfType(24)) SideFacts[LocalSide].impact24 = true;
 
     if (ui.SelectionLeader() == nullptr) {
@@ -207,6 +266,10 @@ void UpdateAllUnits() {
         // From slot first on round the table (first wrapped into 1..count).
         int32_t slot = count > 0 ? ((first - 1) % count + count) % count + 1 : 0;
         for (int32_t i = 1; i <= count; ++i) {
+            if (i + 2 * kUpdateAhead <= count) {
+                PrefetchTickLines(ObjectTable[Ahead(slot, 2 * kUpdateAhead, count) - 1], kTickLines);
+                PrefetchOwnReads(ObjectTable[Ahead(slot, kUpdateAhead, count) - 1]);
+            }
             if (pjednotka o = PlacedSlot(slot)) UpdateUnit(o);
             slot = slot == count ? 1 : slot + 1;
         }
@@ -217,6 +280,10 @@ void UpdateAllUnits() {
         if (leader->activity != 18 && leader->life <= 250 && !IgnoresWounds(leader)) ui.ChooseSelectionLeader();
 
     for (int32_t slot = 1; slot <= ObjectCount; ++slot) {
+        if (slot + 2 * kUpdateAhead <= ObjectCount) {
+            PrefetchTickLines(ObjectTable[slot + 2 * kUpdateAhead - 1], kTickLines);
+            PrefetchOwnReads(ObjectTable[slot + kUpdateAhead - 1]);
+        }
         pjednotka o = PlacedSlot(slot);
         if (o == nullptr || o->frozen != 0) continue;
         UnitStageHooks().WeaponStep(o, !DialogueMode);

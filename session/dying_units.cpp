@@ -33,6 +33,8 @@ constexpr int32_t kDyingWhileTold = 37;
 constexpr int32_t kQuietDismantle = 1000;
 // The extra cans a dismantled building gives back.
 constexpr int32_t kDismantleBonus = 5;
+// How many slots ahead the walk over the table asks for the records' lines.
+constexpr int32_t kWalkAhead = 16;
 
 struct TCrates {
     bool due = false;
@@ -130,6 +132,7 @@ void SetDyingUnitHooks(TDyingUnitHooks* h) { hooks = h != nullptr ? h : &no_hook
 void ProcessDyingUnits() {
     // The slots in order; a removal may make a body copy at the end of the table, which is alive.
     for (int32_t i = 0; i < ObjectCount; ++i) {
+        if (i + kWalkAhead < ObjectCount) PrefetchTickLines(ObjectTable[i + kWalkAhead], 1);
         pjednotka o = ObjectTable[i];
         if (o == nullptr || o->placed == 0 || o->life != 0) continue;
         switch (o->kind) {

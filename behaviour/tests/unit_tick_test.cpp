@@ -86,6 +86,44 @@ TEST_F(UnitTick, SideFactsAnswerThroughTheWorldLinks) {
     EXPECT_EQ(WorldLinks().SideRemoteCount(1), 0);
 }
 
+TEST_F(UnitTick, HumansOffTheMapArriveAtTheirTickWhetherOrNotACrateLands) {
+    // Slots: waiting (arrives), placed, waiting (not yet due), waiting
+    // (arrives), placed, waiting (announced only); with a crate of the
+    // separate list inside its landing window, or none.
+    for (const bool crate : {false, true}) {
+        ClearObjectTable();
+        GameTick = 100;
+        const int32_t due[] = {101, -1, 900, 101, -1, 161};
+        std::vector<tjednotka*> units;
+        for (int32_t i = 0; i < 6; ++i) {
+            tjednotka* o = due[i] < 0 ? Human(2 + 3 * i, 4) : Bare(kKindHuman, 1, 2 + 3 * i, 8);
+            o->anim3 = due[i];
+            units.push_back(o);
+        }
+        if (crate) {
+            tcreateparams p;
+            p.x = 20;
+            p.y = 14;
+            p.life = 1000;
+            tjednotka* c = AllocObject(p, kKindCrate, -1);
+            ASSERT_NE(c, nullptr);
+            c->anim3 = 400;
+        }
+        for (const int32_t tick : {100, 101}) {
+            GameTick = tick;
+            UpdateAllUnits();
+            for (int32_t i = 0; i < 6; ++i) {
+                const bool on_map = due[i] < 0 || (due[i] == 101 && tick == 101);
+                EXPECT_EQ(units[i]->placed != 0, on_map) << "crate " << crate << " tick " << tick << " slot " << i;
+                if (due[i] == 101 && tick == 101) {
+                    EXPECT_EQ(units[i]->sortnum, 101) << "crate " << crate << " slot " << i;
+                    EXPECT_EQ(HexAt(units[i]->x, units[i]->y)->unit, units[i]) << "crate " << crate << " slot " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(UnitTick, DestructionDuringItsOwnUpdateWaitsForTheEnd) {
     tjednotka* h = Human(5, 5);
     h->activity = 21;

@@ -23,6 +23,8 @@ namespace korv {
 namespace {
 
 constexpr int32_t kRemainsLifetime = 10999;
+// How many slots ahead the wounds walk asks for the records' lines.
+constexpr int32_t kWalkAhead = 8;
 
 void Relocate(tjednotka* o) {
     RemoveUnitFromMap(o, true);
@@ -258,6 +260,11 @@ void UpdateBuilding(tbuilding* b) {
 
 void UpdateWoundsAndDeaths() {
     for (int32_t i = 0; i < ObjectCount; ++i) {
+        // A human's wounds read the common line and its own.
+        if (i + kWalkAhead < ObjectCount) {
+            PrefetchTickLines(ObjectTable[i + kWalkAhead], 1);
+            PrefetchKindLine(ObjectTable[i + kWalkAhead]);
+        }
         tjednotka* o = ObjectTable[i];
         if (o == nullptr || o->placed == 0) continue;
         if (tclovek* h = AsHuman(o)) {

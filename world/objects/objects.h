@@ -209,6 +209,24 @@ struct alignas(64) tjednotka {
     uint8_t selected = 0; // presentation only
 };
 
+// The per-tick block of a record: from `kind` on, four cache lines, the
+// last of which opens with the kind's own per-tick fields (`selected` ends
+// the common ones).
+constexpr int32_t kTickLines = 4;
+
+// A walk over the table asks for a record's lines a few slots before it
+// reads them, so that the loads of several records overlap. Only the cache
+// sees it; nil is passed over. The first `lines` lines of the per-tick block:
+inline void PrefetchTickLines(const tjednotka* o, int32_t lines) {
+    if (o == nullptr) return;
+    const char* p = reinterpret_cast<const char*>(&o->kind);
+    for (int32_t k = 0; k < lines; ++k) __builtin_prefetch(p + 64 * k);
+}
+// The line of the kind's own per-tick fields:
+inline void PrefetchKindLine(const tjednotka* o) {
+    if (o != nullptr) __builtin_prefetch(&o->selected);
+}
+
 // Portrait of a human: owned by the interface, opaque here.
 struct TXichtPortret;
 
