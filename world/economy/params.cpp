@@ -7,6 +7,7 @@
 
 #include "world/economy/bases.h"
 #include "world/economy/extensions.h"
+#include "world/objects/contained_humans.h"
 #include "world/objects/objmap_hooks.h"
 #include "world/objects/worldlinks.h"
 #include "world/rules/def_buildings.h"
@@ -481,8 +482,11 @@ void RefreshControlledVehicles(tclovek* op) {
 
 namespace {
 
+// The class of the building the human is in (BuildingClassOf) read in place.
 uint8_t InBuildingMarkOf(const tclovek* h) {
-    const int32_t cls = BuildingClassOf(h->inside);
+    const tbuilding* b = AsBuilding(h->inside);
+    const tdefbuilding* k = b != nullptr ? KindOf(b) : nullptr;
+    const int32_t cls = k != nullptr ? k->building_class : -1;
     return cls == 31 ? 1 : (cls == 4 || cls == 5 || cls == 35 ? 2 : 0);
 }
 

@@ -1,10 +1,7 @@
 #include "world/objects/container_slot.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <vector>
-
-#include "world/objects/objects.h"
 
 namespace korv {
 namespace {
@@ -16,16 +13,13 @@ std::vector<TContainerSlot*>& List() {
     return *list;
 }
 
-void Enlist(TContainerSlot* slot) { List().push_back(slot); }
-
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-#endif
-constexpr size_t kInsideOffset = offsetof(tclovek, inside);
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+// Each slot once: a record outside the table (the interface's preview
+// records) may go in and out of containers again and again without ever
+// being settled.
+void Enlist(TContainerSlot* slot) {
+    std::vector<TContainerSlot*>& list = List();
+    if (std::find(list.begin(), list.end(), slot) == list.end()) list.push_back(slot);
+}
 
 } // namespace
 
@@ -35,29 +29,28 @@ TContainerSlot::TContainerSlot(const TContainerSlot& other) {
     Enlist(this);
 }
 
+TContainerSlot& TContainerSlot::operator=(const TContainerSlot& other) {
+    slot_ = other.slot_.get();
+    Enlist(this);
+    return *this;
+}
+
 TContainerSlot::~TContainerSlot() {
     std::vector<TContainerSlot*>& list = List();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) {
+        *it = list.back();
+        list.pop_back();
+    }
 }
 
 TContainerSlot& TContainerSlot::operator=(tjednotka* p) {
-    // A human that was in something is listed already.
+    // A human that was in something, or still carries its mark, is listed
+    // already.
     if (slot_ == nullptr && p != nullptr) Enlist(this);
     slot_ = p;
     return *this;
 }
 
-int32_t ContainedHumanCount() { return static_cast<int32_t>(List().size()); }
-
-namespace container_list {
-tclovek* At(int32_t i) {
-    return reinterpret_cast<tclovek*>(reinterpret_cast<char*>(List()[static_cast<size_t>(i)]) - kInsideOffset);
-}
-void DropAt(int32_t i) {
-    std::vector<TContainerSlot*>& list = List();
-    list[static_cast<size_t>(i)] = list.back();
-    list.pop_back();
-}
-} // namespace container_list
+std::vector<TContainerSlot*>& ContainedHumanSlots() { return List(); }
 
 } // namespace korv

@@ -6,21 +6,22 @@
 // human is on the list below, and putting the marks right visits the list
 // instead of the whole object table.
 #include <cstdint>
+#include <vector>
 
 #include "world/objects/object_refs.h"
 
 namespace korv {
 
 // Reads like the pointer it holds and keeps the reference record as every
-// slot does. A record that comes to be in something, and every copied
-// record, enters the list; a destroyed one leaves it. Only the `inside` field
+// slot does. A record that comes to be in something, and every record copied
+// or copied over, enters the list; a destroyed one leaves it. Only the `inside` field
 // of a human record is of this type: the list names records by it.
 class TContainerSlot {
 public:
     TContainerSlot() = default;
     TContainerSlot(const TContainerSlot& other);
     ~TContainerSlot();
-    TContainerSlot& operator=(const TContainerSlot& other) { return *this = other.get(); }
+    TContainerSlot& operator=(const TContainerSlot& other);
     TContainerSlot& operator=(tjednotka* p);
     operator tjednotka*() const { return slot_; }
     tjednotka* operator->() const { return slot_; }
@@ -31,22 +32,8 @@ private:
     TRefSlot<tjednotka> slot_;
 };
 
-// How many entries the list holds (a human may stand on it twice).
-int32_t ContainedHumanCount();
-// Calls `settle(h)` for every listed human, in no set order, and drops the
-// entry when that returns true. `settle` must change no container.
-template <typename F> void SettleContainedHumans(F&& settle);
-
-namespace container_list {
-tclovek* At(int32_t i);
-void DropAt(int32_t i); // the last entry takes its place
-} // namespace container_list
-
-template <typename F> void SettleContainedHumans(F&& settle) {
-    for (int32_t i = 0; i < ContainedHumanCount();) {
-        if (settle(container_list::At(i))) container_list::DropAt(i);
-        else ++i;
-    }
-}
+// The slots of the listed humans, each once, in no set order.
+// contained_humans.h visits them.
+std::vector<TContainerSlot*>& ContainedHumanSlots();
 
 } // namespace korv

@@ -127,5 +127,23 @@ TEST_F(InBuildingMarks, TheListedHumansGetWhatTheWholeWalkGives) {
     CheckInBuildingMarks(false);
 }
 
+// A record outside the table (the interface's preview records) is never
+// settled: going in and out again and again keeps one entry for it.
+TEST_F(InBuildingMarks, ARecordOutsideTheTableStandsOnTheListOnce) {
+    tbuilding* b = Building(31, 5, 5);
+    ASSERT_NE(b, nullptr);
+    const size_t before = ContainedHumanSlots().size();
+    pjednotka scratch = NewObjectRecord(kKindHuman);
+    for (int32_t i = 0; i < 100; ++i) {
+        AsHuman(scratch)->inside = b;
+        RecalcInBuildingMarks();
+        AsHuman(scratch)->inside = nullptr;
+    }
+    EXPECT_EQ(ContainedHumanSlots().size(), before + 1);
+    EXPECT_EQ(AsHuman(scratch)->in_building_mark, 0); // not the table's: left alone
+    FreeObjectRecord(scratch);
+    EXPECT_EQ(ContainedHumanSlots().size(), before);
+}
+
 } // namespace
 } // namespace korv
