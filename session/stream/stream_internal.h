@@ -26,6 +26,7 @@ public:
     template <TRefField F>
     TRefPlace(TRefSlot<tjednotka, F>* p)
         : at_(p), set_(&SetAt<TRefSlot<tjednotka, F>>), get_(&GetAt<TRefSlot<tjednotka, F>>) {}
+    TRefPlace(TContainerSlot* p) : at_(p), set_(&SetAt<TContainerSlot>), get_(&GetAt<TContainerSlot>) {}
     explicit operator bool() const { return at_ != nullptr; }
     void Set(pjednotka o) const { set_(at_, o); }
     pjednotka Get() const { return get_(at_); }

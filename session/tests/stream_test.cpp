@@ -11,6 +11,7 @@
 #include "world/units/queries.h"
 #include "world/combat/blast_speed.h"
 #include "world/map/preprocess.h"
+#include "world/rules/rulelinks.h"
 #include "world/state/statehash.h"
 
 namespace korv::session::test {
@@ -536,6 +537,41 @@ TEST_F(GameStateStream, AVehicleBesideABoulderStaysInASavedGame) {
                 EXPECT_EQ(Hex(10, 10).unit, w) << c.name;
             }
         EXPECT_EQ(vehicles, c.vehicles) << c.name;
+    }
+}
+
+// Humans read back into buildings of the marked classes and a vehicle get
+// the marks a walk over the whole table gives, at every recalculation of
+// the load (the check throws where one differs).
+TEST_F(GameStateStream, HumansReadBackIntoBuildingsTakeTheirMarks) {
+    BuildMap(60, 30);
+    const auto kind_of = [](int32_t cls) {
+        for (int32_t k = 1; k <= 100; ++k)
+            if (RuleBuildingClass(k) == cls) return k;
+        return 0;
+    };
+    const std::pair<int32_t, int32_t> marked[] = {{31, 1}, {4, 2}, {5, 2}, {35, 2}, {3, 0}};
+    std::vector<std::pair<int32_t, int32_t>> want; // human number, mark
+    int32_t x = 8;
+    for (const auto& [cls, mark] : marked) {
+        tbuildingcreate p;
+        p.kind = kind_of(cls), p.placed = 1, p.x = x, p.y = 10, p.side = 1, p.nation = RuleBuildingNation(p.kind);
+        p.life = 1000;
+        x += 10;
+        tbuilding* b = CreateBuilding(p);
+        ASSERT_NE(b, nullptr) << cls;
+        want.emplace_back(Human(0, 0, 1, true, b)->number, mark);
+    }
+    ASSERT_NE(Vehicle(12, 20, Human(12, 20, 1)), nullptr);
+    want.emplace_back(ObjectCount - 1, 0);
+    CheckInBuildingMarks(true);
+    ReadText(WriteText("marks.txt"), true);
+    CheckInBuildingMarks(false);
+    for (const auto& [number, mark] : want) {
+        const tclovek* h = AsHuman(GetObjectByNumber(number));
+        ASSERT_NE(h, nullptr) << number;
+        ASSERT_NE(h->inside, nullptr) << number;
+        EXPECT_EQ(h->in_building_mark, mark) << number;
     }
 }
 

@@ -1,7 +1,13 @@
 #include "world/economy/params.h"
 
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+
 #include "world/economy/bases.h"
 #include "world/economy/extensions.h"
+#include "world/objects/contained_humans.h"
 #include "world/objects/objmap_hooks.h"
 #include "world/objects/worldlinks.h"
 #include "world/rules/def_buildings.h"
@@ -474,12 +480,51 @@ void RefreshControlledVehicles(tclovek* op) {
     }
 }
 
+namespace {
+
+// The class of the building the human is in (BuildingClassOf) read in place.
+uint8_t InBuildingMarkOf(const tclovek* h) {
+    const tbuilding* b = AsBuilding(h->inside);
+    const tdefbuilding* k = b != nullptr ? KindOf(b) : nullptr;
+    const int32_t cls = k != nullptr ? k->building_class : -1;
+    return cls == 31 ? 1 : (cls == 4 || cls == 5 || cls == 35 ? 2 : 0);
+}
+
+bool InObjectTable(const tclovek* h) {
+    return h->number >= 1 && h->number <= ObjectCount && ObjectTable[h->number - 1] == h;
+}
+
+bool g_check_marks = false;
+
+} // namespace
+
+void CheckInBuildingMarks(bool on) { g_check_marks = on; }
+
+// Every placed human of the table takes the mark of its container's class;
+// the others keep theirs. Only a listed human can be in something or carry
+// a mark (container_slot.h): the others are placed with mark 0 or skipped.
+// A listed human leaves the list once it is in nothing and its mark is 0;
+// one that is not placed, or not in the table, stays on it.
 void RecalcInBuildingMarks() {
-    for (int32_t i = 0; i < ObjectCount; ++i) {
-        tclovek* h = AsHuman(ObjectTable[i]);
-        if (h == nullptr || h->placed == 0) continue;
-        const int32_t cls = BuildingClassOf(h->inside);
-        h->in_building_mark = cls == 31 ? 1 : (cls == 4 || cls == 5 || cls == 35 ? 2 : 0);
+    std::vector<uint8_t> whole;
+    if (g_check_marks) {
+        whole.resize(static_cast<size_t>(ObjectCount));
+        for (int32_t i = 0; i < ObjectCount; ++i)
+            if (const tclovek* h = AsHuman(ObjectTable[i]))
+                whole[static_cast<size_t>(i)] = h->placed != 0 ? InBuildingMarkOf(h) : h->in_building_mark;
+    }
+    SettleContainedHumans([](tclovek* h) {
+        if (h->kind != kKindHuman || h->placed == 0 || !InObjectTable(h)) return false;
+        h->in_building_mark = InBuildingMarkOf(h);
+        return h->inside == nullptr && h->in_building_mark == 0;
+    });
+    if (g_check_marks) {
+        for (int32_t i = 0; i < ObjectCount; ++i)
+            if (const tclovek* h = AsHuman(ObjectTable[i]);
+                h != nullptr && h->in_building_mark != whole[static_cast<size_t>(i)])
+                throw Error("in-building mark of object " + std::to_string(h->number) + " is " +
+                            std::to_string(h->in_building_mark) + ", the whole walk gives " +
+                            std::to_string(whole[static_cast<size_t>(i)]));
     }
 }
 

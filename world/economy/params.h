@@ -40,6 +40,9 @@ bool SetHumanAttack(tclovek* h, int32_t n);
 bool RecountRemoteVehicles(tclovek* op);
 void RefreshControlledVehicles(tclovek* op);
 void RecalcInBuildingMarks();
+// With the check on, every RecalcInBuildingMarks also works out what a walk
+// over the whole table gives and throws an Error where a mark differs.
+void CheckInBuildingMarks(bool on);
 
 int32_t GetSkillValue(const tclovek* h, int32_t s);
 int32_t GetSkillSum(const tclovek* h);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "world/geometry/hexlist.h"
+#include "world/objects/container_slot.h"
 #include "world/objects/object_refs.h"
 
 namespace korv {
@@ -242,7 +243,7 @@ struct tclovek : tjednotka {
     uint8_t crawl = 0;
     uint8_t sex = 0;
     uint8_t skill[4] = {};
-    TObjSlot inside;
+    TContainerSlot inside;
     TRefSlot<tjednotka, TRefField::kTamer> tamer;
 
     std::string name; // at most 30 characters

@@ -20,6 +20,7 @@ namespace {
 template <typename T> constexpr bool kIsSlot = false;
 template <typename T, TRefField F> constexpr bool kIsSlot<TRefSlot<T, F>> = true;
 template <typename T, size_t N> constexpr bool kIsSlot<T[N]> = kIsSlot<T>;
+template <> constexpr bool kIsSlot<TContainerSlot> = true; // a slot that also lists the human
 static_assert(kIsSlot<decltype(tjednotka::attack_target)> && kIsSlot<decltype(tjednotka::action_target)> &&
               kIsSlot<decltype(tjednotka::transport)> && kIsSlot<decltype(tjednotka::healer)> &&
               kIsSlot<decltype(tjednotka::serve_request)> && kIsSlot<decltype(tclovek::inside)> &&
