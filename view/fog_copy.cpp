@@ -18,7 +18,7 @@ TFogCopyCounts g_counts;
 std::vector<uint8_t> g_mask; // grown when too small, never shrunk
 // The mask nodes of the planned mixed copies, by TFogCopyPart::nodes; the
 // lists are kept for the next plans.
-std::vector<std::vector<TFogMaskNode>> g_nodes;
+std::vector<TFogMaskNodes> g_nodes;
 size_t g_nodes_used = 0;
 
 // Copies the part clip of a planned copy; the count of its kind goes up in

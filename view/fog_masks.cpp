@@ -283,8 +283,9 @@ void NodeFogStates(int32_t c, int32_t r, int32_t type, int32_t& s1, int32_t& s2,
     }
 }
 
-void CollectRectFogNodes(const TRect& rect, std::vector<TFogMaskNode>& nodes) {
-    nodes.clear();
+void CollectRectFogNodes(const TRect& rect, TFogMaskNodes& nodes) {
+    nodes.list.clear();
+    nodes.rows.clear();
     if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
     const TNodeRange nr = PixelRectToNodeRange(rect);
     for (int32_t c = nr.left; c < nr.right; ++c) {
@@ -299,19 +300,23 @@ void CollectRectFogNodes(const TRect& rect, std::vector<TFogMaskNode>& nodes) {
             int32_t s1, s2, s3;
             NodeFogStates(c, r, s->type, s1, s2, s3);
             const uint8_t* mask = (s1 == s2 && s2 == s3) ? nullptr : s->masks[static_cast<size_t>(s1 * 9 + s2 * 3 + s3)].get();
-            nodes.push_back({nrect, p.x, p.y, static_cast<uint8_t>(s1), mask});
+            nodes.list.push_back({nrect, p.x, p.y, static_cast<uint8_t>(s1), mask});
+            nodes.rows.push_back(nrect.Top);
+            nodes.rows.push_back(nrect.Bottom);
         }
     }
 }
 
-void PaintRectFogMask(const std::vector<TFogMaskNode>& nodes, const TRect& rect, std::vector<uint8_t>& buffer) {
+void PaintRectFogMask(const TFogMaskNodes& nodes, const TRect& rect, std::vector<uint8_t>& buffer) {
     const int32_t w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
     if (w <= 0 || h <= 0) return;
     const size_t need = static_cast<size_t>(w) * static_cast<size_t>(h);
     if (buffer.size() < need) buffer.resize(need);
     std::memset(buffer.data(), 2, need);
-    for (const TFogMaskNode& n : nodes) {
-        if (n.rect.Top >= rect.Bottom || n.rect.Bottom <= rect.Top) continue;
+    const int32_t* rows = nodes.rows.data();
+    for (size_t i = 0; i < nodes.list.size(); ++i) {
+        if (rows[2 * i] >= rect.Bottom || rows[2 * i + 1] <= rect.Top) continue;
+        const TFogMaskNode& n = nodes.list[i];
         const TRect part = IntersectRects(n.rect, rect);
         if (RectIsEmpty(part)) continue;
         const int32_t cols = part.Right - part.Left; // at most kFogMaskCols
@@ -324,7 +329,7 @@ void PaintRectFogMask(const std::vector<TFogMaskNode>& nodes, const TRect& rect,
 }
 
 void BuildRectFogMask(const TRect& rect, std::vector<uint8_t>& buffer) {
-    static std::vector<TFogMaskNode> nodes;
+    static TFogMaskNodes nodes;
     CollectRectFogNodes(rect, nodes);
     PaintRectFogMask(nodes, rect, buffer);
 }

@@ -49,8 +49,15 @@ struct TFogMaskNode {
     uint8_t fill = 0;     // the state when the mask is uniform (mask nil)
     const uint8_t* mask = nullptr;
 };
-void CollectRectFogNodes(const TRect& rect, std::vector<TFogMaskNode>& nodes);
-void PaintRectFogMask(const std::vector<TFogMaskNode>& nodes, const TRect& rect, std::vector<uint8_t>& buffer);
+struct TFogMaskNodes {
+    std::vector<TFogMaskNode> list;
+    // Beside each node of the list its rectangle's top and bottom, two words
+    // a node: a part scans these to pass over the nodes above and below it,
+    // a cache line for eight nodes instead of for fewer than two.
+    std::vector<int32_t> rows;
+};
+void CollectRectFogNodes(const TRect& rect, TFogMaskNodes& nodes);
+void PaintRectFogMask(const TFogMaskNodes& nodes, const TRect& rect, std::vector<uint8_t>& buffer);
 
 // One border curve into a 14 x 26 scratch mask (x -7..6, y -13..12, all 255,
 // 0 marks the inner side), index (x + 7) + 14 * (y + 13).

@@ -34,6 +34,7 @@ bool g_sorted = false;
 // Entries listed in the sorted mode wait in listing order until the list is
 // read; one stable sort then orders them as inserting each in turn would.
 bool g_sort_pending = false;
+bool g_banded = true;
 int32_t g_repaint_rects = 0;
 int64_t g_repaint_pixels = 0;
 
@@ -122,8 +123,9 @@ void PaintRect(const TRect& map_rect, int first, int last) {
 // rectangle whole, as whether a picture shows its outline follows how much
 // of it was hidden in the whole rectangle: the counts of its pieces are
 // summed for it. Each pixel then sees the writes it saw when each rectangle
-// was done whole, in the same order, as long as no two rectangles overlap
-// (otherwise they are done whole, one after another).
+// was done whole, in the same order, as long as no two rectangles of a run
+// overlap (see PaintBanded; the rectangles after two runs are done whole,
+// one after another).
 constexpr int32_t kPaintBandRows = 48;
 
 struct TRepaint {
@@ -146,12 +148,16 @@ struct THitCounts {
     int32_t drawn = 0, hidden = 0;
 };
 std::vector<THitCounts> g_hits;
+// The bands the second run of a banded repaint still has to paint.
+std::vector<TRect> g_bands_left;
 
-bool Disjoint(const std::vector<TRepaint>& v) {
-    for (size_t i = 0; i < v.size(); ++i)
-        for (size_t j = i + 1; j < v.size(); ++j)
-            if (RectsIntersect(v[i].rect, v[j].rect)) return false;
-    return true;
+// How many of the rectangles from first on meet none of those before them
+// from first on.
+size_t DisjointRun(const std::vector<TRepaint>& v, size_t first) {
+    for (size_t j = first + 1; j < v.size(); ++j)
+        for (size_t i = first; i < j; ++i)
+            if (RectsIntersect(v[i].rect, v[j].rect)) return j - first;
+    return v.size() - first;
 }
 
 // Passes 0 and 1 over a band's piece of rectangle number ri. The picture
@@ -180,8 +186,9 @@ void PaintPiece(const TRect& piece, TRepaint& p, size_t ri) {
         }
 }
 
-void PaintWhole(const std::vector<TRepaint>& repaints) {
-    for (const TRepaint& p : repaints) {
+void PaintWhole(const std::vector<TRepaint>& repaints, size_t first) {
+    for (size_t i = first; i < repaints.size(); ++i) {
+        const TRepaint& p = repaints[i];
         set_new_cliper_r(g_obj, MapToScreenRect(p.rect));
         CopyFogParts(p.copy, p.copies, p.rect, g_obj);
         PaintRect(p.rect, 0, 2);
@@ -189,30 +196,32 @@ void PaintWhole(const std::vector<TRepaint>& repaints) {
     }
 }
 
-void PaintBanded(const TRect& view, std::vector<TRepaint>& repaints) {
-    bool mode = ZDrawMode;
-    g_hits.clear();
-    for (int32_t y = view.Top; y < view.Bottom; y += kPaintBandRows) {
-        const TRect band{view.Left, y, view.Right, std::min(y + kPaintBandRows, view.Bottom)};
-        // The grass draws clear the mode, as they did before any picture.
-        SetZDrawMode(true);
-        DrawPlannedGround(band);
-        if (!ZDrawMode) mode = false;
-        for (size_t i = 0; i < repaints.size(); ++i) {
-            TRepaint& p = repaints[i];
-            const TRect piece = IntersectRects(p.rect, band);
-            if (RectIsEmpty(piece)) continue;
-            set_new_cliper_r(g_obj, MapToScreenRect(piece));
-            CopyFogParts(p.copy, p.copies, piece, g_obj);
-            PaintPiece(piece, p, i);
-            kill_old_cliper(g_obj);
-        }
+// Passes 0 and 1 of rectangles first..end over a band.
+void PaintBandPieces(const TRect& band, std::vector<TRepaint>& repaints, size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+        TRepaint& p = repaints[i];
+        const TRect piece = IntersectRects(p.rect, band);
+        if (RectIsEmpty(piece)) continue;
+        set_new_cliper_r(g_obj, MapToScreenRect(piece));
+        CopyFogParts(p.copy, p.copies, piece, g_obj);
+        PaintPiece(piece, p, i);
+        kill_old_cliper(g_obj);
     }
+}
+
+// The outlines of rectangles first..end once their passes 0 and 1 are done
+// in every band: each picture's hit counts summed over its pieces in the
+// rectangle, the depth-draw mode the rectangle done whole would have left
+// (mode carries it from one rectangle to the next). Their hit counts leave
+// the list.
+void FinishRects(std::vector<TRepaint>& repaints, size_t first, size_t end, bool& mode) {
     std::sort(g_hits.begin(), g_hits.end(), [](const THitCounts& a, const THitCounts& b) {
         return a.rect != b.rect ? a.rect < b.rect : a.index < b.index;
     });
     size_t h = 0;
-    for (size_t i = 0; i < repaints.size(); ++i) {
+    for (; h < g_hits.size() && g_hits[h].rect < first; ++h) {}
+    const size_t from = h;
+    for (size_t i = first; i < end; ++i) {
         const TRepaint& p = repaints[i];
         for (int pass = 0; pass < 2; ++pass)
             if (p.mode_after[pass] >= 0) mode = p.mode_after[pass] != 0;
@@ -229,6 +238,40 @@ void PaintBanded(const TRect& view, std::vector<TRepaint>& repaints) {
         set_new_cliper_r(g_obj, MapToScreenRect(p.rect));
         PaintRect(p.rect, 2, 2);
         kill_old_cliper(g_obj);
+    }
+    g_hits.erase(g_hits.begin() + static_cast<std::ptrdiff_t>(from), g_hits.begin() + static_cast<std::ptrdiff_t>(h));
+}
+
+// Two runs of rectangles, each run without overlaps: first..mid and
+// mid..end (the second may be empty; its rectangles may overlap those of
+// the first). The ground is drawn band by band with the first run. A band
+// no rectangle of the first run reaches gets the second run's pieces at
+// once, while the band's ground is still in the cache: the first run
+// writes nothing there, and its outlines set the hit counts and the mode
+// they read. The second run's other bands follow the first run's outlines.
+// Each pixel so sees the writes of every rectangle done whole in turn.
+void PaintBanded(const TRect& view, std::vector<TRepaint>& repaints, size_t mid, size_t end) {
+    bool mode = ZDrawMode;
+    g_hits.clear();
+    g_bands_left.clear();
+    for (int32_t y = view.Top; y < view.Bottom; y += kPaintBandRows) {
+        const TRect band{view.Left, y, view.Right, std::min(y + kPaintBandRows, view.Bottom)};
+        // The grass draws clear the mode, as they did before any picture.
+        SetZDrawMode(true);
+        DrawPlannedGround(band);
+        if (!ZDrawMode) mode = false;
+        PaintBandPieces(band, repaints, 0, mid);
+        if (mid == end) continue;
+        bool reached = false;
+        for (size_t i = 0; i < mid && !reached; ++i)
+            reached = repaints[i].rect.Top < band.Bottom && repaints[i].rect.Bottom > band.Top;
+        if (reached) g_bands_left.push_back(band);
+        else PaintBandPieces(band, repaints, mid, end);
+    }
+    FinishRects(repaints, 0, mid, mode);
+    if (mid < end) {
+        for (const TRect& band : g_bands_left) PaintBandPieces(band, repaints, mid, end);
+        FinishRects(repaints, mid, end, mode);
     }
     SetZDrawMode(mode);
 }
@@ -393,12 +436,14 @@ void PaintDirtySectors() {
         p.rect = r;
         p.copies = PlanFogCopy(r, p.copy);
     }
-    if (Disjoint(g_repaints)) {
-        PaintBanded(view, g_repaints);
-    } else {
-        DrawPlannedGround(view);
-        PaintWhole(g_repaints);
-    }
+    // Two runs of rectangles banded (a full repaint listed after the small
+    // ones it covers is the second), any after them whole: by then the
+    // ground is whole.
+    const size_t mid = g_banded ? DisjointRun(g_repaints, 0) : 0;
+    const size_t end = mid + (g_banded ? DisjointRun(g_repaints, mid) : 0);
+    if (mid > 0) PaintBanded(view, g_repaints, mid, end);
+    else DrawPlannedGround(view);
+    PaintWhole(g_repaints, end);
     EndPlannedGround();
 }
 
@@ -441,6 +486,8 @@ void obj_draw_jednotka_opustila_mapu(const tjednotka* o) {
         throw Error(std::string("procedure obj_draw_jednotka_opustila_mapu(obj:pjednotka); ") + e.what());
     }
 }
+
+void SetBandedRepaints(bool on) { g_banded = on; }
 
 int32_t LastRepaintRectCount() { return g_repaint_rects; }
 int64_t LastRepaintPixelCount() { return g_repaint_pixels; }

@@ -44,6 +44,10 @@ const TDrawEntry& DrawListEntry(int32_t i);
 // The object pass of a frame, and the repainting of the changed areas.
 void DrawObjectLayer();
 void PaintDirtySectors();
+// Off: every repaint rectangle is done whole, one after another, after the
+// whole ground: the order the banded repaint keeps every pixel of (on by
+// default; for tests).
+void SetBandedRepaints(bool on);
 // The per-tick animation of people and vehicles.
 void AnimateObjects();
 // A unit leaves the map: its last two picture rectangles are repainted and

@@ -1,5 +1,8 @@
 // Fog of war drawing: which copy a rectangle gets, the quarter split, the
 // border masks, and the fog objects with their hex flags.
+#include <algorithm>
+#include <cstring>
+
 #include "view/tests/view_fixture.h"
 
 #include "graphics/reg_pic.h"
@@ -75,6 +78,32 @@ TEST_F(FogTest, FogOffCopiesPlainly) {
     CopyGroundWithFog({0, 0, 1024, 768}, GetObjectLayer());
     EXPECT_EQ(FogCopyCounts().plain, 1);
     EXPECT_EQ(FogCopyCounts().black, 0);
+}
+
+// A rectangle's mask painted part by part from its collected nodes, in
+// bands of several heights (single rows at the nodes' edges too), holds the
+// values of the mask built whole.
+TEST_F(FogTest, AMaskPaintedInBandsEqualsTheWholeMask) {
+    AllFog(4);
+    FogRings(504, 432, 150, 250);
+    const TRect r{300, 250, 700, 620};
+    const int32_t w = r.Right - r.Left;
+    std::vector<uint8_t> whole, part;
+    BuildRectFogMask(r, whole);
+    TFogMaskNodes nodes;
+    CollectRectFogNodes(r, nodes);
+    ASSERT_EQ(nodes.rows.size(), 2 * nodes.list.size());
+    for (const int32_t rows : {1, 7, 48, 370}) {
+        for (int32_t y = r.Top; y < r.Bottom; y += rows) {
+            const TRect band{r.Left, y, r.Right, std::min(y + rows, r.Bottom)};
+            PaintRectFogMask(nodes, band, part);
+            for (int32_t by = band.Top; by < band.Bottom; ++by)
+                ASSERT_EQ(std::memcmp(part.data() + static_cast<size_t>(by - band.Top) * w,
+                                      whole.data() + static_cast<size_t>(by - r.Top) * w, static_cast<size_t>(w)),
+                          0)
+                    << "bands of " << rows << " rows, row " << by;
+        }
+    }
 }
 
 TEST_F(FogTest, MixedBorderIsCurvedAndStatesStayInRange) {

@@ -3,6 +3,7 @@
 #include "view/tests/view_fixture.h"
 
 #include <algorithm>
+#include <array>
 
 #include "graphics/layer.h"
 #include "graphics/picset.h"
@@ -222,6 +223,104 @@ TEST_F(DrawListTest, PicturesAreDrawnRelativeToTheViewCorner) {
     EXPECT_NE(at(28, 36), corner);
     EXPECT_EQ(at(28, 35), above);
     EXPECT_EQ(at(27, 37), left);
+}
+
+// Repaint rectangles that overlap ones listed before them are banded in
+// two runs: a full repaint after the small ones it covers (pictures reaching
+// out of the view make them), and two changed pictures whose rectangles
+// overlap in part. Every pixel and depth word, the mode left behind and each
+// picture's hit counts are those of the rectangles done whole one after
+// another. Depth pictures, some with outlines and hidden behind others,
+// overlap one another and the view's edges, in mixed fog.
+TEST_F(DrawListTest, TwoBandedRunsPaintAsTheRectanglesDoneWhole) {
+    namespace enc = spriteenc;
+    std::vector<enc::TFrame> frames;
+    // Frames 1 and 2 with holes and depths 0..89, frame 3 solid at depth 0.
+    for (const int32_t h : {30, 70, 70}) {
+        const bool solid = frames.size() == 2;
+        enc::TFrame fr;
+        fr.width = 24, fr.height = static_cast<uint16_t>(h);
+        fr.ox = -12, fr.oy = static_cast<int16_t>(-h);
+        std::vector<uint8_t> index, depth;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < 24; ++x) {
+                index.push_back(static_cast<uint8_t>((x + y) % 3 == 0 && !solid ? 0 : 1 + (x * 7 + y) % 200));
+                depth.push_back(static_cast<uint8_t>(solid ? 0 : (x * 5 + y * 3) % 90));
+            }
+        fr.data = enc::EncodeZ(index, depth, fr.width, fr.height);
+        frames.push_back(std::move(fr));
+    }
+    const std::vector<uint8_t> file = enc::WritePicSet('Z', frames);
+    TPicSet set("depth", true);
+    ASSERT_TRUE(set.LoadFromBytes(file.data(), file.size(), "depth.gmz"));
+    uint16_t palette[256];
+    for (int32_t i = 0; i < 256; ++i) palette[i] = static_cast<uint16_t>(i * 0x0841 + 0x1234);
+    // Drawn as the game's object pictures draw them.
+    struct TDrawing : TRecordingDraw {
+        void DrawRegPic(TRegPic* p, tlayer* l) override { p->Draw(l); }
+        void DrawRegPicOcclusion(TRegPic* p, tlayer* l) override { p->DrawZTest(l, 130); }
+    };
+    struct TResult {
+        uint64_t hash = 0;
+        bool mode = false;
+        std::vector<int32_t> counts;
+        int32_t rects = 0;
+    };
+    // (x, y, frame, depth, outlined, changed in the second frame): the view
+    // is map pixels 300..620 x 300..540, a picture x..x+24 x y..y+height.
+    using TPlaced = std::vector<std::array<int32_t, 6>>;
+    const TPlaced edges = {{296, 330, 2, 10, 1, 1}, {330, 318, 1, 40, 1, 1}, {400, 312, 2, 0, 0, 1},
+                           {470, 325, 1, 20, 1, 1}, {612, 380, 2, 30, 1, 1}, {300, 460, 1, 5, 0, 1},
+                           {410, 400, 2, 60, 1, 1}, {420, 420, 1, 10, 1, 1}, {560, 530, 2, 25, 1, 1},
+                           {500, 560, 1, 15, 1, 1}, {612, 420, 2, 80, 0, 1}, {614, 430, 1, 0, 1, 1},
+                           {565, 550, 2, 80, 0, 1}, {568, 560, 1, 0, 1, 1}};
+    // An outlined picture hidden in its upper part (a picture x..x+24,
+    // y..y+height), whose rectangle comes first, and a picture whose
+    // rectangle takes in its visible lower part.
+    const TPlaced overlapping = {{420, 440, 3, 200, 0, 0}, {404, 505, 1, 50, 0, 1}, {420, 460, 2, 100, 1, 1}};
+    const struct {
+        const char* name;
+        const TPlaced& placed;
+        bool full;
+    } cases[] = {{"full repaint after the edges", edges, true}, {"overlapping pictures", overlapping, false}};
+    for (const auto& c : cases) {
+        const auto frame = [&](bool banded) {
+            StartView(320, 240, 300, 300);
+            FogOffMode = 0;
+            FogRings(450, 420, 90, 150);
+            pics_.clear();
+            TDrawing drawing;
+            for (const auto& q : c.placed) {
+                TRegPic* pic = Pic(kNoRect, true);
+                pic->occlusionOutline = static_cast<uint8_t>(q[4]);
+                pic->zDrawMode = static_cast<uint8_t>(q[4]);
+                pic->AddPic(q[0], q[1], q[3], &set, static_cast<uint16_t>(q[2]), palette);
+                pic->CalcRects();
+                drawing.listed.push_back(pic);
+                drawing.priorities.push_back(1);
+            }
+            SetObjectDrawHook(&drawing);
+            SetBandedRepaints(banded);
+            DrawGameView();
+            for (size_t i = 0; i < c.placed.size(); ++i) pics_[i]->changed = static_cast<uint8_t>(c.placed[i][5]);
+            if (c.full) RequestFullRedraw();
+            DrawGameView();
+            SetBandedRepaints(true);
+            SetObjectDrawHook(nullptr);
+            TResult r;
+            r.hash = LayerHash(GetObjectLayer());
+            r.mode = ZDrawMode;
+            for (auto& p : pics_) r.counts.push_back(p->drawnCount), r.counts.push_back(p->hiddenCount);
+            r.rects = LastRepaintRectCount();
+            return r;
+        };
+        const TResult whole = frame(false), banded = frame(true);
+        EXPECT_GE(whole.rects, 2) << c.name;
+        EXPECT_EQ(banded.rects, whole.rects) << c.name;
+        EXPECT_EQ(banded.hash, whole.hash) << c.name;
+        EXPECT_EQ(banded.mode, whole.mode) << c.name;
+        EXPECT_EQ(banded.counts, whole.counts) << c.name;
+    }
 }
 
 } // namespace
