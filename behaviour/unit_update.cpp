@@ -515,9 +515,9 @@ void UpdateUnit(pjednotka o) {
     tvehicle* v = AsVehicle(o);
     if (h != nullptr && h->stun_time > 0) --h->stun_time;
     // The damage stamp only drives the health bar: it is wall-clock time.
-    if (o->display_stamps[0] > 0 &&
-        static_cast<int64_t>(CommandHooks().Milliseconds()) - o->display_stamps[0] > 2000)
-        o->display_stamps[0] = 0;
+    if (o->bar_stamp > 0 &&
+        static_cast<int64_t>(CommandHooks().Milliseconds()) - o->bar_stamp > 2000)
+        o->bar_stamp = 0;
 
     o->frozen = UnitStageHooks().AdvanceObjectTime(o, 1) ? 0 : 1;
     if (o->frozen != 0) {

@@ -318,7 +318,7 @@ void TFacePanelSet::Update(uint32_t now, bool log_hidden) {
                 look.text = std::to_string(count) + "/" + std::to_string(h->skill[2]);
         }
         for (size_t n = 0; n < 4; ++n) {
-            int32_t& stamp = o->display_stamps[n + 1];
+            int32_t& stamp = o->flash_stamps[n];
             // A stamp may lie ahead of the clock (a failed payment flashes
             // longer), so its age is a signed difference.
             if (stamp != 0 && static_cast<int32_t>(now - static_cast<uint32_t>(stamp)) > static_cast<int32_t>(kFlashLife))

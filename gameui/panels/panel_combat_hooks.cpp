@@ -36,20 +36,20 @@ int32_t StampNow() { return static_cast<int32_t>(std::max<uint32_t>(HintClock(),
 void StampHit(tjednotka* o) {
     if (o == nullptr) return;
     const int32_t now = StampNow();
-    o->display_stamps[0] = now;
-    o->display_stamps[1 + kHitFlash] = now;
+    o->bar_stamp = now;
+    o->flash_stamps[kHitFlash] = now;
 }
 
 void StampRefusal(tjednotka* o) {
-    if (o != nullptr) o->display_stamps[1 + kRefusalFlash] = StampNow();
+    if (o != nullptr) o->flash_stamps[kRefusalFlash] = StampNow();
 }
 
 void StampUnpaid(tjednotka* o) {
-    if (o != nullptr) o->display_stamps[1 + kRefusalFlash] = StampNow() + kUnpaidAheadMs;
+    if (o != nullptr) o->flash_stamps[kRefusalFlash] = StampNow() + kUnpaidAheadMs;
 }
 
 void StampFinished(tjednotka* o) {
-    if (o != nullptr) o->display_stamps[1 + kFinishedFlash] = StampNow();
+    if (o != nullptr) o->flash_stamps[kFinishedFlash] = StampNow();
 }
 
 } // namespace korv::gameui

@@ -763,7 +763,7 @@ TEST_F(PanelScreen, AnEventFlashesItsFaceForASecond) {
     Panels().faces.unit_list_changed = true;
     const uint32_t t = 50000;
     Panels().faces.Update(t - 16);
-    h->display_stamps[2] = static_cast<int32_t>(t);
+    h->flash_stamps[1] = static_cast<int32_t>(t);
     TDXFace* face = Panels().faces.FaceOf(h->number);
     ASSERT_NE(face, nullptr);
     const auto flash = [&](uint32_t at) {
@@ -775,7 +775,7 @@ TEST_F(PanelScreen, AnEventFlashesItsFaceForASecond) {
     EXPECT_FALSE(flash(t + 250));
     EXPECT_TRUE(flash(t + 400));
     EXPECT_FALSE(flash(t + 1001));
-    EXPECT_EQ(h->display_stamps[2], 0);
+    EXPECT_EQ(h->flash_stamps[1], 0);
     // A dead unit of the player keeps its face.
     h->placed = 0;
     h->dead_unit = 1;
@@ -871,7 +871,7 @@ TEST_F(PanelScreen, RefusedOrdersFinishedWorkAndFailedPaymentsFlashTheFace) {
         Frame(s.ms);
         EXPECT_EQ(face->look.flash[kRefusalFlash], s.on) << s.ms;
     }
-    EXPECT_EQ(h->display_stamps[1 + kRefusalFlash], 0);
+    EXPECT_EQ(h->flash_stamps[kRefusalFlash], 0);
 }
 
 TEST_F(PanelScreen, TheSelectedBuildingsBaseMarksItsLine) {

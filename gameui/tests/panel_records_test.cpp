@@ -595,9 +595,9 @@ TEST_F(PanelRecords, TheCombatRulesCallsReachTheSelectionHistoryHintsAndStamps) 
          [](pjednotka, pjednotka) { EXPECT_TRUE(SelectionInfoPartChanged); }},
         {"a hit", [](TCombatHooks& h, pjednotka a, pjednotka) { h.HitShown(a); },
          [](pjednotka a, pjednotka b) {
-             EXPECT_EQ(a->display_stamps[0], 1000);
-             EXPECT_EQ(a->display_stamps[1 + kHitFlash], 1000);
-             EXPECT_EQ(b->display_stamps[0], 0);
+             EXPECT_EQ(a->bar_stamp, 1000);
+             EXPECT_EQ(a->flash_stamps[kHitFlash], 1000);
+             EXPECT_EQ(b->bar_stamp, 0);
          }},
     };
     for (const TCase& c : cases) {

@@ -81,7 +81,7 @@ TOverlayPoint TOverlayScreenHook::ScreenPosition(const tjednotka* o) {
     return {p.x, p.y};
 }
 
-bool TOverlayScreenHook::BarTimerRunning(const tjednotka* o) { return o != nullptr && o->display_stamps[0] > 0; }
+bool TOverlayScreenHook::BarTimerRunning(const tjednotka* o) { return o != nullptr && o->bar_stamp > 0; }
 
 int32_t TOverlayScreenHook::BarSide(const tjednotka* o) { return o != nullptr ? o->last_attacker_side : -1; }
 

@@ -367,7 +367,7 @@ TEST_F(OverlayPicture, AUnitHitByAFriendShowsItsBarsWhileTheHitIsStamped) {
         h->selected = 0;
         h->side = static_cast<uint8_t>(c.side);
         h->last_attacker_side = static_cast<int8_t>(c.attacker);
-        h->display_stamps[0] = c.stamp;
+        h->bar_stamp = c.stamp;
         h->seen_by[GetVisionSlot(1)] = c.seen ? 1 : 0;
         EXPECT_EQ(BarsShown(h), c.shown) << c.name;
     }

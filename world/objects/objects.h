@@ -149,12 +149,21 @@ struct alignas(64) tjednotka {
     };
     tsightmark sight_marks[4] = {};
     tmakeway* request = nullptr;
+    // Read on some ticks for some objects only: the search's plan, the
+    // order's expiry, the sides that marked the object as a target, the
+    // crater byte (a class's own), and the face box's flash stamps
+    // (wall-clock, presentation only).
+    int32_t plan = 0;
+    int32_t expire_value = 0;
+    int16_t unsuitable[9] = {};
+    int8_t crater1 = 0;
+    int32_t flash_stamps[4] = {};
     TRefSlot<tjednotka, TRefField::kHealer> healer;
     TRefSlot<tjednotka, TRefField::kTransport> transport;
 
     // --- Read for every object on every tick ---
     // They start on a cache line of their own, so that with the kind's own
-    // such fields they fill four lines. What the passes test first (whether
+    // such fields they fill three lines. What the passes test first (whether
     // the object is placed, frozen or alive, its kind, side and number, its
     // activity) opens them: a pass that goes past most objects reads one
     // line of each.
@@ -182,8 +191,6 @@ struct alignas(64) tjednotka {
     int32_t remember1 = 0;
     int32_t act_duration = 0;
     int32_t act_progress = 0;
-    int32_t plan = 0;
-    int32_t expire_value = 0;
     int32_t anim3 = 0;
     // Weapon engagement state.
     int32_t aim_prev_target = 0, aim_x = 0, aim_y = 0;
@@ -192,10 +199,9 @@ struct alignas(64) tjednotka {
     int32_t last_hit_tick = 0;
     float time_acc = 0;
     int32_t idle_ticks = 0;
-    // Wall-clock stamps (presentation only: the update clears a stale
-    // damage stamp).
-    int32_t display_stamps[5] = {};
-    int16_t unsuitable[9] = {};
+    // Wall-clock stamp of the last damage (presentation only: it drives the
+    // health bar, and the update clears it when stale).
+    int32_t bar_stamp = 0;
     uint16_t seen_by[9] = {}; // hexes of the object each slot sees (a footprint holds up to 1000)
     uint8_t attack_kind = 0, min_range = 0, range = 0;
     uint8_t aim_mode = 0;
@@ -206,14 +212,14 @@ struct alignas(64) tjednotka {
     uint8_t load2 = 0;
     int8_t attack1 = 0;
     uint8_t attack_flag = 0;
-    int8_t crater1 = 0;
     uint8_t selected = 0; // presentation only
 };
 
-// The per-tick block of a record: from `kind` on, four cache lines, the
-// last of which opens with the kind's own per-tick fields (`selected` ends
-// the common ones).
-constexpr int32_t kTickLines = 4;
+// The per-tick block of a record: from `kind` on, three cache lines, the
+// last of which holds the kind's own per-tick fields after the common ones
+// (`selected` ends those). A vehicle's last per-tick byte spills into a
+// fourth line.
+constexpr int32_t kTickLines = 3;
 
 // A walk over the table asks for a record's lines a few slots before it
 // reads them, so that the loads of several records overlap. Only the cache
@@ -236,16 +242,16 @@ struct tclovek : tjednotka {
     int32_t new_class = 0;
     int32_t stun_time = 0;
     int32_t hit_cooldown = 0; // ticks since the last hit still counting down from 250
-    int32_t active_attack = 0;
     int16_t attr[2] = {};
     uint8_t class_ = 0; // `class`
-    uint8_t in_building_mark = 0;
     uint8_t crawl = 0;
+    TContainerSlot inside;
+
+    int32_t active_attack = 0;
+    uint8_t in_building_mark = 0;
     uint8_t sex = 0;
     uint8_t skill[4] = {};
-    TContainerSlot inside;
     TRefSlot<tjednotka, TRefField::kTamer> tamer;
-
     std::string name; // at most 30 characters
     uint8_t base_skill[4] = {};
     int32_t experience[4] = {};

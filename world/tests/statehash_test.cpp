@@ -127,7 +127,8 @@ protected:
         p.side = 2;
         auto* building = static_cast<tbuilding*>(AllocObject(p, kKindBuilding, 0));
         fill(*building);
-        noise(&building->btype, 4), noise(building->production, sizeof building->production);
+        noise(&building->btype, 1), noise(&building->level, 1), noise(&building->base, sizeof building->base);
+        noise(building->production, sizeof building->production);
         noise(&building->addon2_y, sizeof building->addon2_y), noise(building->construct, sizeof building->construct);
         noise(&building->dismantle_life, sizeof building->dismantle_life);
         building->mason = human_;
@@ -182,7 +183,8 @@ TEST_F(StateHashTest, EveryPartOfTheStateCounts) {
 }
 
 TEST_F(StateHashTest, PresentationAndLocalViewsDoNotCount) {
-    for (int32_t& stamp : human_->display_stamps) ExpectIgnored("display stamp", [&] { stamp = 123456; });
+    ExpectIgnored("damage stamp", [&] { human_->bar_stamp = 123456; });
+    for (int32_t& stamp : human_->flash_stamps) ExpectIgnored("flash stamp", [&] { stamp = 123456; });
     ExpectIgnored("selection", [&] { human_->selected = 1; });
     ExpectIgnored("sound channel", [&] { human_->sound_channels[1] = 3; });
     ExpectIgnored("fog", [&] { Hex(3, 3).fog = 1; });
