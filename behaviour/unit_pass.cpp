@@ -235,6 +235,7 @@ void UpdateAllUnits() {
     // The facts walk lists the humans off the map for the arrival step when
     // the landing step between them only reads (nothing then runs between
     // the two that could place a human, take one off or make one).
+    static_assert(kMaxObjects <= 65536, "the list holds slot numbers in 16 bits");
     static uint16_t waiting[kMaxObjects];
     const bool landing = LandingDue();
     int32_t waiting_count = 0;
