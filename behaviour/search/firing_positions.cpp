@@ -361,6 +361,17 @@ bool RingEndsUnmarked(const TFiringTarget& f, int32_t r, int32_t highest) {
     // reach over the hex's height above the target's covers its distance.
     const int32_t within = f.reach + 24 * std::max(0, highest - f.ground_height);
     if (RingSpan(r).nearest > within) return true;
+    if (RingSpan(r).farthest <= within) {
+        // No hex is too far to be read: in walk order.
+        const tringhex* ring = SightRing(r);
+        for (int32_t i = 0; i < 6 * r; ++i) {
+            const tringhex& e = ring[i];
+            const int32_t m = e.dist <= 0 ? 1 : e.dist;
+            const int32_t height = MapRows[f.y + e.dy][f.x + e.dx].height;
+            if (f.reach + 24 * std::max(0, height - f.ground_height) - m >= 0) return false;
+        }
+        return true;
+    }
     const tringhex* rings = SightRing(1);
     const uint16_t* order = RingByDistance(r);
     for (int32_t i = 0; i < 6 * r; ++i) {
@@ -406,11 +417,23 @@ bool PassRingByHex(const TFiringTarget& f, int32_t r, uint8_t* elevation, uint8_
 TRingSight g_sight;
 int32_t g_whole_passes = 0; // TWholeFiringRings alive
 
+// The targets whose rings were marked in the round of the ground so far.
+// A block costs the reading of its 64 cells: they are made only for the
+// targets after the first few of a round, when the round is likely to have
+// many more to share them.
+struct TRoundTargets {
+    uint32_t round = 0;
+    int32_t count = 0;
+};
+TRoundTargets g_round_targets;
+constexpr int32_t kTargetsBeforeBlocks = 4;
+
 // What the kept blocks tell of the ground within `radius` rings of a
 // target (the whole blocks over those rings' box): its highest ground, and
 // whether it is open (no tall obstacle, no sight wall on it). Learnt only
-// where the blocks are kept for many targets (in a TFiringGroundScope) and
-// the rings are not passed whole for comparison; else nothing is known.
+// where the blocks are kept for many targets (in a TFiringGroundScope,
+// after its first few targets) and the rings are not passed whole for
+// comparison; else nothing is known.
 struct TNearGround {
     bool learnt = false;
     bool known = false;
@@ -421,7 +444,7 @@ struct TNearGround {
     void Learn(const TFiringTarget& f) {
         if (learnt) return;
         learnt = true;
-        if (g_ground.scopes == 0 || g_whole_passes != 0) return;
+        if (g_ground.scopes == 0 || g_whole_passes != 0 || g_round_targets.count <= kTargetsBeforeBlocks) return;
         known = true;
         open = true;
         height = 0;
@@ -622,8 +645,10 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
             if (on) g_last_target = {g_ground.round, g_asked};
         }
     } note{human_direct};
-    // What the blocks tell of the ground near the target, learnt at its
-    // first use.
+    if (g_round_targets.round != g_ground.round) g_round_targets = {g_ground.round, 0};
+    ++g_round_targets.count;
+    // What the blocks tell of the ground near the target, learnt when its
+    // rings are passed where the hexes ask.
     TNearGround near;
     if (human_direct && g_whole_passes == 0 && g_last_target.round == g_ground.round &&
         g_last_target.asked <= kAskedOnDemand) {
@@ -636,11 +661,7 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
     // Past the reach a hex marks only from ground above the target's: such
     // a ring passed at once is first asked whether it marks at all, before
     // the ring inside it is passed.
-    const auto ends = [&](int32_t r) {
-        if (RingSpan(r).nearest <= f.reach) return false;
-        near.Learn(f);
-        return RingEndsUnmarked(f, r, near.Highest(r));
-    };
+    const auto ends = [&](int32_t r) { return RingSpan(r).nearest > f.reach && RingEndsUnmarked(f, r, near.Highest(r)); };
     bool next_at_once = at_once(first);
     if (next_at_once && ends(first)) return;
     for (int32_t r = first; r <= kMaxSightRing; ++r) {
