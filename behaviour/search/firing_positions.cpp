@@ -162,10 +162,11 @@ void MarkVehicleCell(tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, i
 // rows dy run over dx from max(-r, dy - r) to min(r, dy + r).
 bool RingOnMap(const tmapgrid& m, int32_t x, int32_t y, int32_t r) {
     if (y - r < m.first_row || y + r > m.last_row) return false;
-    for (int32_t dy = -r; dy <= r; ++dy) {
-        const int32_t row = y + dy;
-        if (x + std::max(-r, dy - r) < m.row_first[row] || x + std::min(r, dy + r) > m.row_last[row]) return false;
-    }
+    // The rows above the centre's reach from x - r, those below to x + r.
+    for (int32_t dy = -r; dy <= 0; ++dy)
+        if (x - r < m.row_first[y + dy] || x + dy + r > m.row_last[y + dy]) return false;
+    for (int32_t dy = 1; dy <= r; ++dy)
+        if (x + dy - r < m.row_first[y + dy] || x + r > m.row_last[y + dy]) return false;
     return true;
 }
 static_assert(kMapMaxRows <= kSearchRows && kMapRowCells <= kSearchColumns, "every map hex lies in the search grid");
@@ -507,7 +508,16 @@ TRingRaise RaiseAround(const TFiringTarget& f, const tringhex& e) {
 // there: that ring, or 0 when the rings ended.
 template <class AtOnce>
 int32_t RingsOnDemand(const TFiringTarget& f, TNearGround& near, AtOnce&& at_once, uint8_t* elevation, uint8_t* mark) {
-    g_sight.Begin();
+    // The sweep's horizons are begun when a hex first asks them (most
+    // targets over open ground never do).
+    bool begun = false;
+    const auto sight = [&]() -> TRingSight& {
+        if (!begun) {
+            g_sight.Begin();
+            begun = true;
+        }
+        return g_sight;
+    };
     near.Learn(f);
     const auto raise = [&f](const tringhex& e, int32_t) { return RaiseAround(f, e); };
     const auto& spans = RingSpans();
@@ -520,7 +530,7 @@ int32_t RingsOnDemand(const TFiringTarget& f, TNearGround& near, AtOnce&& at_onc
     for (int32_t r = 1; r <= kMaxSightRing; ++r) {
         // A target that asks many more than the last one goes on whole.
         if (!at_once(r) || g_asked > kAskedSwitch) {
-            g_sight.Materialize(r - 1, elevation, mark, raise);
+            sight().Materialize(r - 1, elevation, mark, raise);
             return r;
         }
         const TRingSpan& span = spans[static_cast<size_t>(r)];
@@ -547,7 +557,7 @@ int32_t RingsOnDemand(const TFiringTarget& f, TNearGround& near, AtOnce&& at_onc
             const int32_t threshold = SightThreshold(f, e, height);
             if (e.sectors != 0 && bound < threshold) return true;
             if (counted) ++g_asked;
-            return g_sight.AnyBelow(r, e, threshold + 128, raise);
+            return sight().AnyBelow(r, e, threshold + 128, raise);
         };
         const auto height_at = [&](const tringhex& e, int32_t i) {
             const int32_t cx = f.x + e.dx, cy = f.y + e.dy;
