@@ -51,7 +51,10 @@ struct TGround {
     uint32_t round = 0;
     int32_t scopes = 0;
 
-    void Renew() { BeginGridRound(cells, round); }
+    void Renew() {
+        BeginGridRound(cells, round);
+        RenewBlocks();
+    }
     TGroundFacts Read(const thexcell& c, int32_t x, int32_t y) {
         if (!InSearchGrid(x, y)) return Of(c);
         return Entry(FlatIndex(x, y), [&] { return &c; });
@@ -72,12 +75,61 @@ struct TGround {
     static TGroundFacts Of(const thexcell& c) {
         return {0, c.height, IsTall(c), c.unit != nullptr && IsWallBuilding(c.unit)};
     }
+
+    // Blocks of 8 x 8 cells of the search grid, kept for the round like the
+    // cells: the highest ground of the block's map cells, and whether one of
+    // them holds a tall obstacle or a sight-wall building (whatever unit the
+    // rings are marked for).
+    struct TBlockFacts {
+        uint32_t sweep = 0;
+        uint8_t height = 0;
+        bool obstructed = false;
+    };
+    static constexpr int32_t kBlockShift = 3;
+    static constexpr int32_t kBlockRows = (kSearchRows + 7) >> kBlockShift;
+    static constexpr int32_t kBlockColumns = (kSearchColumns + 7) >> kBlockShift;
+    std::vector<TBlockFacts> blocks;
+    uint32_t block_round = 0;
+
+    void RenewBlocks() {
+        if (blocks.empty()) blocks.resize(static_cast<size_t>(kBlockRows * kBlockColumns));
+        if (++block_round == 0) {
+            for (TBlockFacts& b : blocks) b.sweep = 0;
+            block_round = 1;
+        }
+    }
+    const TBlockFacts& Block(int32_t bx, int32_t by) {
+        TBlockFacts& b = blocks[static_cast<size_t>(bx * kBlockRows + by)];
+        if (b.sweep != block_round) {
+            b = BlockOf(bx, by);
+            b.sweep = block_round;
+        }
+        return b;
+    }
+    static TBlockFacts BlockOf(int32_t bx, int32_t by) {
+        const tmapgrid& m = *CurrentMap;
+        TBlockFacts b;
+        const int32_t y0 = std::max<int32_t>(by << kBlockShift, m.first_row);
+        const int32_t y1 = std::min<int32_t>((by << kBlockShift) + 7, m.last_row);
+        for (int32_t y = y0; y <= y1; ++y) {
+            const int32_t x0 = std::max<int32_t>(bx << kBlockShift, m.row_first[y]);
+            const int32_t x1 = std::min<int32_t>((bx << kBlockShift) + 7, m.row_last[y]);
+            for (int32_t x = x0; x <= x1; ++x) {
+                const thexcell& c = MapRows[y][x];
+                b.height = std::max(b.height, c.height);
+                b.obstructed |= IsTall(c) || (c.unit != nullptr && IsWallBuilding(c.unit));
+            }
+        }
+        return b;
+    }
 };
 TGround g_ground;
 
 // How many hexes of a human target's rings had a goal above their weight
-// (whose sight was asked), counted by both ways of passing the rings; and
-// that of the last target, in which round of the ground. Asking the sight
+// and asked the horizons for their sight, counted by both ways of passing
+// the rings (a hex whose sight the ground near the target settles asks
+// nothing); and that of the last target, in which round of the ground.
+// Asking the sight
 // hex by hex costs more than passing the rings whole once many hexes ask:
 // a target is passed whole when the last one of the same job choice had
 // more such hexes than kAskedOnDemand, and so is the first (it marks a
@@ -110,10 +162,11 @@ void MarkVehicleCell(tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, i
 // rows dy run over dx from max(-r, dy - r) to min(r, dy + r).
 bool RingOnMap(const tmapgrid& m, int32_t x, int32_t y, int32_t r) {
     if (y - r < m.first_row || y + r > m.last_row) return false;
-    for (int32_t dy = -r; dy <= r; ++dy) {
-        const int32_t row = y + dy;
-        if (x + std::max(-r, dy - r) < m.row_first[row] || x + std::min(r, dy + r) > m.row_last[row]) return false;
-    }
+    // The rows above the centre's reach from x - r, those below to x + r.
+    for (int32_t dy = -r; dy <= 0; ++dy)
+        if (x - r < m.row_first[y + dy] || x + dy + r > m.row_last[y + dy]) return false;
+    for (int32_t dy = 1; dy <= r; ++dy)
+        if (x + dy - r < m.row_first[y + dy] || x + r > m.row_last[y + dy]) return false;
     return true;
 }
 static_assert(kMapMaxRows <= kSearchRows && kMapRowCells <= kSearchColumns, "every map hex lies in the search grid");
@@ -275,21 +328,57 @@ bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* 
     return goes_on;
 }
 
+// The index in SightRing(1) of each hex of ring r, nearest first (by the
+// pixel distance RingGoalWeight reads). A ring's order is made at its first
+// use: only the few rings around the reach are asked.
+const uint16_t* RingByDistance(int32_t r) {
+    static std::vector<uint16_t> order(static_cast<size_t>(3 * kMaxSightRing * (kMaxSightRing + 1)));
+    static std::array<bool, kMaxSightRing + 1> made{};
+    uint16_t* ring = order.data() + 3 * r * (r - 1);
+    if (!made[static_cast<size_t>(r)]) {
+        made[static_cast<size_t>(r)] = true;
+        const tringhex* rings = SightRing(1);
+        const auto first = static_cast<uint16_t>(SightRing(r) - rings);
+        for (int32_t i = 0; i < 6 * r; ++i) ring[i] = static_cast<uint16_t>(first + i);
+        const auto distance = [&](uint16_t i) { return rings[i].dist <= 0 ? 1 : rings[i].dist; };
+        std::stable_sort(ring, ring + 6 * r, [&](uint16_t a, uint16_t b) { return distance(a) < distance(b); });
+    }
+    return ring;
+}
+
 // Whether ring r, every hex of which lies on the map, ends the rings
 // without marking: none of its hexes is within the minimum range or near
 // enough, over its ground, to mark a goal. Such a ring's pass would mark
 // nothing and stop the rings, so its horizons need not be worked out. Only
 // the heights are read, from the map itself (the ground kept for the rings
 // holds the same heights; an entry of an older round is not worth making
-// for a ring that is not passed).
-bool RingEndsUnmarked(const TFiringTarget& f, int32_t r) {
+// for a ring that is not passed). No hex of the ring is higher than
+// `highest` (255 when nothing nearer is known): a hex farther than the
+// reach over that much ground above the target's marks nothing, so the
+// hexes are read nearest first up to that distance.
+bool RingEndsUnmarked(const TFiringTarget& f, int32_t r, int32_t highest) {
     if (RingSpan(r).nearest < f.min_reach) return false;
     // Every hex is past the minimum range: RingGoalWeight marks where the
     // reach over the hex's height above the target's covers its distance.
-    const tringhex* ring = SightRing(r);
+    const int32_t within = f.reach + 24 * std::max(0, highest - f.ground_height);
+    if (RingSpan(r).nearest > within) return true;
+    if (RingSpan(r).farthest <= within) {
+        // No hex is too far to be read: in walk order.
+        const tringhex* ring = SightRing(r);
+        for (int32_t i = 0; i < 6 * r; ++i) {
+            const tringhex& e = ring[i];
+            const int32_t m = e.dist <= 0 ? 1 : e.dist;
+            const int32_t height = MapRows[f.y + e.dy][f.x + e.dx].height;
+            if (f.reach + 24 * std::max(0, height - f.ground_height) - m >= 0) return false;
+        }
+        return true;
+    }
+    const tringhex* rings = SightRing(1);
+    const uint16_t* order = RingByDistance(r);
     for (int32_t i = 0; i < 6 * r; ++i) {
-        const tringhex& e = ring[i];
+        const tringhex& e = rings[order[i]];
         const int32_t m = e.dist <= 0 ? 1 : e.dist;
+        if (m > within) return true;
         const int32_t height = MapRows[f.y + e.dy][f.x + e.dx].height;
         if (f.reach + 24 * std::max(0, height - f.ground_height) - m >= 0) return false;
     }
@@ -329,6 +418,76 @@ bool PassRingByHex(const TFiringTarget& f, int32_t r, uint8_t* elevation, uint8_
 TRingSight g_sight;
 int32_t g_whole_passes = 0; // TWholeFiringRings alive
 
+// The targets whose rings were marked in the round of the ground so far.
+// A block costs the reading of its 64 cells: they are made only for the
+// targets after the first few of a round, when the round is likely to have
+// many more to share them.
+struct TRoundTargets {
+    uint32_t round = 0;
+    int32_t count = 0;
+};
+TRoundTargets g_round_targets;
+constexpr int32_t kTargetsBeforeBlocks = 4;
+
+// What the kept blocks tell of the ground within `radius` rings of a
+// target (the whole blocks over those rings' box): its highest ground, and
+// whether it is open (no tall obstacle, no sight wall on it). Learnt only
+// where the blocks are kept for many targets (in a TFiringGroundScope,
+// after its first few targets) and the rings are not passed whole for
+// comparison; else nothing is known.
+struct TNearGround {
+    bool learnt = false;
+    bool known = false;
+    bool open = false;
+    int32_t radius = 0;
+    int32_t height = 255;
+
+    void Learn(const TFiringTarget& f) {
+        if (learnt) return;
+        learnt = true;
+        if (g_ground.scopes == 0 || g_whole_passes != 0 || g_round_targets.count <= kTargetsBeforeBlocks) return;
+        known = true;
+        open = true;
+        height = 0;
+        radius = std::min<int32_t>(kMaxSightRing, f.u->range + 3);
+        constexpr int32_t kShift = TGround::kBlockShift;
+        const int32_t bx0 = std::max(0, f.x - radius) >> kShift, bx1 = std::min(kSearchColumns - 1, f.x + radius) >> kShift;
+        const int32_t by0 = std::max(0, f.y - radius) >> kShift, by1 = std::min(kSearchRows - 1, f.y + radius) >> kShift;
+        for (int32_t bx = bx0; bx <= bx1; ++bx)
+            for (int32_t by = by0; by <= by1; ++by) {
+                const TGround::TBlockFacts& b = g_ground.Block(bx, by);
+                height = std::max<int32_t>(height, b.height);
+                open = open && !b.obstructed;
+            }
+    }
+    // No hex of ring r is higher than this.
+    int32_t Highest(int32_t r) const { return known && r <= radius ? height : 255; }
+};
+
+// The farthest pixel distance (at least 1) of a hex of rings 1..n.
+int32_t FarthestWithin(int32_t n) {
+    static const auto farthest = [] {
+        std::array<int32_t, kMaxSightRing + 1> t{};
+        for (int32_t r = 1; r <= kMaxSightRing; ++r) t[static_cast<size_t>(r)] = std::max(t[static_cast<size_t>(r - 1)], RingSpan(r).farthest);
+        return t;
+    }();
+    return farthest[static_cast<size_t>(n)];
+}
+
+// A horizon (unbiased) that no sector's is above as ring n begins, the
+// sweep having passed rings 1..n - 1 over open ground: each of their hexes
+// raised its sectors to its elevation, (height - top) * 1000 over its
+// distance, so below the target's top at most the highest ground's over
+// the farthest distance; no tall obstacle blocks a sector. 127 (the top of
+// every horizon) where nothing better is known.
+int32_t HorizonBound(const TFiringTarget& f, const TNearGround& g, int32_t n) {
+    if (n == 1) return -128;
+    if (!g.known || !g.open || n - 1 > g.radius) return 127;
+    const int32_t below_top = (g.height - f.top) * 1000;
+    if (below_top >= 0) return 127;
+    return std::clamp(below_top / FarthestWithin(n - 1), -128, 127);
+}
+
 // The raise of hex e of a ring around the target, as the whole passes
 // raise the horizons.
 TRingRaise RaiseAround(const TFiringTarget& f, const tringhex& e) {
@@ -348,8 +507,18 @@ TRingRaise RaiseAround(const TFiringTarget& f, const tringhex& e) {
 // another shape) the horizons are made whole for the passes to go on from
 // there: that ring, or 0 when the rings ended.
 template <class AtOnce>
-int32_t RingsOnDemand(const TFiringTarget& f, AtOnce&& at_once, uint8_t* elevation, uint8_t* mark) {
-    g_sight.Begin();
+int32_t RingsOnDemand(const TFiringTarget& f, TNearGround& near, AtOnce&& at_once, uint8_t* elevation, uint8_t* mark) {
+    // The sweep's horizons are begun when a hex first asks them (most
+    // targets over open ground never do).
+    bool begun = false;
+    const auto sight = [&]() -> TRingSight& {
+        if (!begun) {
+            g_sight.Begin();
+            begun = true;
+        }
+        return g_sight;
+    };
+    near.Learn(f);
     const auto raise = [&f](const tringhex& e, int32_t) { return RaiseAround(f, e); };
     const auto& spans = RingSpans();
     const tringhex* rings = SightRing(1);
@@ -361,14 +530,14 @@ int32_t RingsOnDemand(const TFiringTarget& f, AtOnce&& at_once, uint8_t* elevati
     for (int32_t r = 1; r <= kMaxSightRing; ++r) {
         // A target that asks many more than the last one goes on whole.
         if (!at_once(r) || g_asked > kAskedSwitch) {
-            g_sight.Materialize(r - 1, elevation, mark, raise);
+            sight().Materialize(r - 1, elevation, mark, raise);
             return r;
         }
         const TRingSpan& span = spans[static_cast<size_t>(r)];
         // A ring wholly past the reach where no ground is high enough to
         // bring a hex into it ends the rings unmarked: its heights alone
         // tell, without its goals or sight.
-        if (span.nearest > f.reach && RingEndsUnmarked(f, r)) return 0;
+        if (span.nearest > f.reach && RingEndsUnmarked(f, r, near.Highest(r))) return 0;
         // A hex within the minimum range lets the rings go on; a ring
         // wholly within it marks nothing.
         bool goes_on = span.nearest < f.min_reach;
@@ -380,9 +549,15 @@ int32_t RingsOnDemand(const TFiringTarget& f, AtOnce&& at_once, uint8_t* elevati
         const tringhex* ring = rings + first;
         const int32_t* offset = offsets + first;
         // The hex sees the target where the lowest horizon of its sectors
-        // is below the threshold over its ground.
-        const auto sees = [&](const tringhex& e, int32_t height) {
-            return g_sight.AnyBelow(r, e, SightThreshold(f, e, height) + 128, raise);
+        // is below the threshold over its ground: surely so where the
+        // threshold is above what any horizon can be. Only the others ask
+        // the sectors (and count as asked).
+        const int32_t bound = HorizonBound(f, near, r);
+        const auto sees = [&](const tringhex& e, int32_t height, bool counted) {
+            const int32_t threshold = SightThreshold(f, e, height);
+            if (e.sectors != 0 && bound < threshold) return true;
+            if (counted) ++g_asked;
+            return sight().AnyBelow(r, e, threshold + 128, raise);
         };
         const auto height_at = [&](const tringhex& e, int32_t i) {
             const int32_t cx = f.x + e.dx, cy = f.y + e.dy;
@@ -405,8 +580,7 @@ int32_t RingsOnDemand(const TFiringTarget& f, AtOnce&& at_once, uint8_t* elevati
                 passed_over = true;
                 continue;
             }
-            ++g_asked;
-            if (!sees(e, height)) continue;
+            if (!sees(e, height, true)) continue;
             cell = goal;
             goes_on = true;
         }
@@ -416,7 +590,7 @@ int32_t RingsOnDemand(const TFiringTarget& f, AtOnce&& at_once, uint8_t* elevati
             const int32_t weight = near_weight ? f.wt : RingGoalWeight(f, e, height);
             // The hexes that marked no goal for want of sight are asked no more.
             if (weight < 0 || goals[offset[i]] > GoalWeight(weight)) continue;
-            goes_on = sees(e, height);
+            goes_on = sees(e, height, false);
         }
         if (!goes_on) return 0;
     }
@@ -481,9 +655,14 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
             if (on) g_last_target = {g_ground.round, g_asked};
         }
     } note{human_direct};
+    if (g_round_targets.round != g_ground.round) g_round_targets = {g_ground.round, 0};
+    ++g_round_targets.count;
+    // What the blocks tell of the ground near the target, learnt when its
+    // rings are passed where the hexes ask.
+    TNearGround near;
     if (human_direct && g_whole_passes == 0 && g_last_target.round == g_ground.round &&
         g_last_target.asked <= kAskedOnDemand) {
-        first = RingsOnDemand(f, at_once, elevation, mark);
+        first = RingsOnDemand(f, near, at_once, elevation, mark);
         if (first == 0) return;
     } else {
         std::fill(std::begin(elevation), std::end(elevation), BiasedHorizon(-128));
@@ -492,7 +671,7 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
     // Past the reach a hex marks only from ground above the target's: such
     // a ring passed at once is first asked whether it marks at all, before
     // the ring inside it is passed.
-    const auto ends = [&](int32_t r) { return RingSpan(r).nearest > f.reach && RingEndsUnmarked(f, r); };
+    const auto ends = [&](int32_t r) { return RingSpan(r).nearest > f.reach && RingEndsUnmarked(f, r, near.Highest(r)); };
     bool next_at_once = at_once(first);
     if (next_at_once && ends(first)) return;
     for (int32_t r = first; r <= kMaxSightRing; ++r) {

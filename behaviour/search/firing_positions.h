@@ -28,8 +28,10 @@ public:
 };
 
 // While one of these lives, a human's rings pass every ring whole, working
-// out every horizon, instead of only those its hexes ask: the goals are the
-// same, for the tests to compare.
+// out every horizon, instead of only those its hexes ask, and take nothing
+// from what is known of the ground near the target (its highest ground,
+// whether anything blocks sight on it): the goals are the same, for the
+// tests to compare.
 class TWholeFiringRings {
 public:
     TWholeFiringRings();

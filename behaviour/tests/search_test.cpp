@@ -820,19 +820,23 @@ TEST_F(Search, FiringRingsOfManyTargetsMarkTheLowestOfWhatEachMarksAlone) {
 // A human's rings work out the horizons only where a hex asks; passing
 // every ring whole must mark the very same goals. Targets in rows two hexes
 // apart (their rings crossing) of differing weights or all of one (most of
-// their rings then mark nothing), over flat, hilly and ridged ground, among
-// tall obstacles and sight walls, at the map's edges and corner, with and
-// without a minimum range (up to the reach), with a short reach and on a
-// high target hex.
+// their rings then mark nothing), over flat, hilly, ridged and gently
+// rolling ground and on a plateau over broken ground, among tall obstacles
+// and sight walls (or with them only past some of the targets, so that the
+// others stand on open ground), at the map's edges and corner, with and
+// without a minimum range (up to the reach), with a short and a long reach
+// and on a high target hex.
 TEST_F(Search, FiringRingsAskingSightOnlyWhereNeededMarkAsWholePasses) {
     struct TCase {
         const char* name;
-        int32_t ground;     // 0 flat, 1 hilly, 2 ridges
+        int32_t ground;     // 0 flat, 1 hilly, 2 ridges, 3 patches of 0 to 2, 4 the targets' rows high
+                            // over broken ground
         int32_t tall_every; // a tall obstacle on every n-th hex of a pattern, 0 none
         int32_t wall_every; // a sight wall likewise
         int32_t min_range, range;
         bool edges;      // targets along the map's edges and in its corner
         bool one_weight; // every target of the same weight: most of their rings mark nothing
+        int32_t obstacles_from = 0; // the obstacles only from this many hexes into each row on
     } cases[] = {
         {"flat", 0, 0, 0, 0, 8, false, false},
         {"hilly", 1, 0, 0, 0, 8, false, false},
@@ -845,6 +849,11 @@ TEST_F(Search, FiringRingsAskingSightOnlyWhereNeededMarkAsWholePasses) {
         {"edges, minimum range", 2, 0, 0, 2, 12, true, false},
         {"one weight, hilly, a short reach", 1, 0, 0, 0, 4, false, true},
         {"one weight, minimum range at the reach", 1, 0, 0, 8, 8, false, true},
+        {"rolling, open", 3, 0, 0, 0, 8, false, false},
+        {"rolling, tall obstacles past some targets", 3, 17, 0, 0, 8, false, false, 60},
+        {"rolling, one weight, minimum range", 3, 0, 23, 2, 10, true, true, 100},
+        {"rolling, a long reach", 3, 0, 0, 0, 20, false, false},
+        {"a plateau over broken ground", 4, 0, 0, 0, 9, false, false},
     };
     const bool was_wall = tdefbuildings.buildings[1].sight_wall;
     tdefbuildings.buildings[1].sight_wall = true;
@@ -858,6 +867,8 @@ TEST_F(Search, FiringRingsAskingSightOnlyWhereNeededMarkAsWholePasses) {
         b.GrassEverywhere(0, 0).Heights([&](int32_t x, int32_t y) {
             if (c.ground == 1) return static_cast<uint8_t>((x * 7 + y * 13) % 23 * 4);
             if (c.ground == 2) return static_cast<uint8_t>(x % 9 < 2 || y % 11 == 0 ? 40 + y % 5 * 6 : x % 3);
+            if (c.ground == 3) return static_cast<uint8_t>((x / 6 * 7 + y / 5 * 3) % 3);
+            if (c.ground == 4) return static_cast<uint8_t>(y >= 93 && y <= 100 ? 40 : (x * 3 + y * 7) % 5 * 9);
             return uint8_t(0);
         });
         b.Preprocess();
@@ -873,6 +884,7 @@ TEST_F(Search, FiringRingsAskingSightOnlyWhereNeededMarkAsWholePasses) {
                 for (int32_t x = m.row_first[y]; x <= m.row_last[y]; ++x) fn(x, y);
         };
         each_hex([&](int32_t x, int32_t y) {
+            if (x < m.row_first[y] + c.obstacles_from) return;
             if (c.tall_every > 0 && (x * 3 + y * 5) % c.tall_every == 0) Hex(x, y).env = &tree;
             else if (c.wall_every > 0 && (x * 5 + y * 3) % c.wall_every == 0) Hex(x, y).unit = wall;
         });
