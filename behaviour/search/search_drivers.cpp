@@ -1,5 +1,7 @@
 #include "behaviour/search/search_drivers.h"
 
+#include <optional>
+
 #include "behaviour/search/goal_markers.h"
 #include "behaviour/search/goal_shapes.h"
 #include "behaviour/search/job_choice.h"
@@ -136,7 +138,8 @@ int32_t SearchPathForOrder(tjednotka* u, int32_t limit) {
 }
 
 int32_t SearchPathForMove(tjednotka* u, int32_t limit) {
-    const TSearchTimer timer;
+    // Started once the search is known to mark goals (see below).
+    std::optional<TSearchTimer> timer;
     tsearchwork& w = SearchWork();
     if (u == nullptr || u->orders == nullptr) return -1;
     w.goals_marked = false;
@@ -154,10 +157,16 @@ int32_t SearchPathForMove(tjednotka* u, int32_t limit) {
     }
     // A job look of a human whose choice was just found empty marks only
     // what the empty choice does: the goal markers would add no goal, no
-    // start and no target for its order (no object named).
+    // start and no target for its order (no object named). Such a call
+    // sweeps nothing either and stays off the search meter: its two clock
+    // reads would cost more than the call, and every idle human makes one
+    // each time its idle count comes round.
     const torder& o = *u->orders;
     const bool job_look = u->size <= 2 && (o.code == '/' || o.code == '^' || o.code == '~');
-    if (!(job_look && GetObjectByNumber(o.p3) == nullptr && MarkKnownEmptyJobGoals(w, u))) MarkGoalsFor(w, u);
+    if (!(job_look && GetObjectByNumber(o.p3) == nullptr && MarkKnownEmptyJobGoals(w, u))) {
+        timer.emplace();
+        MarkGoalsFor(w, u);
+    }
     if (u->size >= 3 && w.clearing) w.plan_limit = kClosePlanLimit;
     if (w.already_there) {
         w.already_there = false;

@@ -132,6 +132,10 @@ TEST_F(Placement, OnlyASettledUnitIsLeftAsItIsByTakingItOffTheMapAndPuttingItBac
         {"an edge bit another removal cleared", kKindVehicle, 3,
          [](pjednotka o) { Hex(o->x + 2, o->y).near_dirs = 0; }, false},
         {"a seen count off its recount", kKindHuman, 1, [](pjednotka o) { o->seen_by[2] = 0; }, false},
+        {"a counter fallen to the concealment", kKindHuman, 1,
+         [](pjednotka o) { Hex(o->x, o->y).vis[2] = o->stealth; }, false},
+        {"the ninth slot's counter risen above it", kKindHuman, 1,
+         [](pjednotka o) { Hex(o->x, o->y).vis[8] = o->stealth + 1; }, false},
     };
     for (const Case& c : cases) {
         for (int32_t size = c.size == 0 ? 3 : c.size; size <= (c.size == 0 ? 5 : c.size); ++size) {
