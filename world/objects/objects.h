@@ -217,8 +217,7 @@ struct alignas(64) tjednotka {
 
 // The per-tick block of a record: from `kind` on, three cache lines, the
 // last of which holds the kind's own per-tick fields after the common ones
-// (`selected` ends those). A vehicle's last per-tick byte spills into a
-// fourth line.
+// (`selected` ends those).
 constexpr int32_t kTickLines = 3;
 
 // A walk over the table asks for a record's lines a few slots before it
@@ -238,8 +237,9 @@ inline void PrefetchKindLine(const tjednotka* o) {
 struct TXichtPortret;
 
 struct tclovek : tjednotka {
-    // Read for every human on every tick.
-    int32_t new_class = 0;
+    // Read for every human on every tick (the attack mode by the weapon
+    // step of every human with an order).
+    int32_t active_attack = 0;
     int32_t stun_time = 0;
     int32_t hit_cooldown = 0; // ticks since the last hit still counting down from 250
     int16_t attr[2] = {};
@@ -247,7 +247,7 @@ struct tclovek : tjednotka {
     uint8_t crawl = 0;
     TContainerSlot inside;
 
-    int32_t active_attack = 0;
+    int32_t new_class = 0; // the class a training in progress gives
     uint8_t in_building_mark = 0;
     uint8_t sex = 0;
     uint8_t skill[4] = {};
@@ -287,7 +287,10 @@ struct tclovek : tjednotka {
 };
 
 struct tvehicle : tjednotka {
-    // Read for every vehicle on every tick.
+    // Read for every vehicle on every tick. The byte first: it takes the
+    // room the common fields leave before the next pointer-aligned place, so
+    // that the rest ends with the third line.
+    uint8_t out_of_fuel = 0;
     TObjSlot driver;
     TObjSlot controller;
     int32_t fuel = 0;
@@ -300,7 +303,6 @@ struct tvehicle : tjednotka {
     uint8_t movement = 0;
     uint8_t turn_ticks = 0;
     uint8_t rotate_type = 0;
-    uint8_t out_of_fuel = 0;
 
     uint8_t close_search = 0;
     int16_t spare16 = 0; // -1 at creation
