@@ -149,13 +149,14 @@ struct alignas(64) tjednotka {
     };
     tsightmark sight_marks[4] = {};
     tmakeway* request = nullptr;
-    // Read on some ticks for some objects only: the search's plan, the
-    // order's expiry, the sides that marked the object as a target, the
-    // crater byte (a class's own), and the face box's flash stamps
-    // (wall-clock, presentation only).
-    int32_t plan = 0;
-    int32_t expire_value = 0;
+    // Read on some ticks for some objects only: the sides that marked the
+    // object as a target and how many hexes of it each vision slot sees
+    // (both read by the target choices of others, the position index and
+    // the sight changes, not by the object's own tick), the crater byte (a
+    // class's own), and the face box's flash stamps (wall-clock,
+    // presentation only).
     int16_t unsuitable[9] = {};
+    uint16_t seen_by[9] = {}; // hexes of the object each slot sees (a footprint holds up to 1000)
     int8_t crater1 = 0;
     int32_t flash_stamps[4] = {};
     TRefSlot<tjednotka, TRefField::kHealer> healer;
@@ -202,7 +203,10 @@ struct alignas(64) tjednotka {
     // Wall-clock stamp of the last damage (presentation only: it drives the
     // health bar, and the update clears it when stale).
     int32_t bar_stamp = 0;
-    uint16_t seen_by[9] = {}; // hexes of the object each slot sees (a footprint holds up to 1000)
+    // The search's plan and the order's expiry: the order step reads or
+    // clears them for every unit.
+    int32_t plan = 0;
+    int32_t expire_value = 0;
     uint8_t attack_kind = 0, min_range = 0, range = 0;
     uint8_t aim_mode = 0;
     uint8_t plan_flag = 0;
