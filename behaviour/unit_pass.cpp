@@ -4,6 +4,7 @@
 #include "behaviour/unit_ops.h"
 #include "behaviour/unit_update.h"
 #include "world/combat/impacts.h"
+#include "world/combat/time_lapse.h"
 #include "world/map/ground.h"
 #include "world/map/mapgrid.h"
 #include "world/objects/worldlinks.h"
@@ -175,12 +176,14 @@ void ArrivalPass(const uint16_t* waiting, int32_t count, int32_t walked) {
     for (; i < ObjectCount; ++i) ArriveAt(i, L);
 }
 
-// Beyond its own lines a unit's update and weapon step read its hex and its
-// first order: asked for once its lines are on the way (kUpdateAhead slots
-// later than them), a slot before the update comes to it.
-void PrefetchOwnReads(const tjednotka* o) {
+// Beyond its own lines a unit's update and weapon step read its first order,
+// and its hex while a time field may slow it (`hexes`): asked for once its
+// lines are on the way (kUpdateAhead slots later than them), a slot before
+// the update comes to it.
+void PrefetchOwnReads(const tjednotka* o, bool hexes) {
     if (o == nullptr) return;
-    if (const thexcell* h = HexAt(o->x, o->y)) __builtin_prefetch(&h->timelapse);
+    if (hexes)
+        if (const thexcell* h = HexAt(o->x, o->y)) __builtin_prefetch(&h->timelapse);
     if (o->orders != nullptr) __builtin_prefetch(o->orders);
 }
 
@@ -266,10 +269,11 @@ void UpdateAllUnits() {
         const int32_t first = FirstUnitSlot;
         // From slot first on round the table (first wrapped into 1..count).
         int32_t slot = count > 0 ? ((first - 1) % count + count) % count + 1 : 0;
+        const bool hexes = HexesMaySlowTime();
         for (int32_t i = 1; i <= count; ++i) {
             if (i + 2 * kUpdateAhead <= count) {
                 PrefetchTickLines(ObjectTable[Ahead(slot, 2 * kUpdateAhead, count) - 1], kTickLines);
-                PrefetchOwnReads(ObjectTable[Ahead(slot, kUpdateAhead, count) - 1]);
+                PrefetchOwnReads(ObjectTable[Ahead(slot, kUpdateAhead, count) - 1], hexes);
             }
             if (pjednotka o = PlacedSlot(slot)) UpdateUnit(o);
             slot = slot == count ? 1 : slot + 1;
@@ -280,10 +284,11 @@ void UpdateAllUnits() {
     if (pjednotka leader = ui.SelectionLeader())
         if (leader->activity != 18 && leader->life <= 250 && !IgnoresWounds(leader)) ui.ChooseSelectionLeader();
 
+    const bool hexes = HexesMaySlowTime();
     for (int32_t slot = 1; slot <= ObjectCount; ++slot) {
         if (slot + 2 * kUpdateAhead <= ObjectCount) {
             PrefetchTickLines(ObjectTable[slot + 2 * kUpdateAhead - 1], kTickLines);
-            PrefetchOwnReads(ObjectTable[slot + kUpdateAhead - 1]);
+            PrefetchOwnReads(ObjectTable[slot + kUpdateAhead - 1], hexes);
         }
         pjednotka o = PlacedSlot(slot);
         if (o == nullptr || o->frozen != 0) continue;

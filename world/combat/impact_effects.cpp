@@ -10,6 +10,7 @@
 #include "world/combat/combat_hooks.h"
 #include "world/combat/damage.h"
 #include "world/combat/impacts.h"
+#include "world/combat/time_lapse.h"
 #include "world/rules/def_terrain.h"
 #include "world/units/destruction.h"
 #include "world/map/envelement.h"
@@ -535,6 +536,7 @@ void TransformTreeAt(int32_t x, int32_t y) {
 }
 
 void AddTimeLapseArea(int32_t x, int32_t y, int32_t r) {
+    NoteTimeFieldsOnMap();
     for (int32_t q = 0; q <= r; ++q)
         ForRing(x, y, q, [](int32_t hx, int32_t hy) {
             if (thexcell* c = HexAt(hx, hy); c != nullptr && c->timelapse_sources < 255) ++c->timelapse_sources;

@@ -50,6 +50,7 @@ void AddClamped(int32_t& field, int64_t v) {
 }
 
 void ChangeField(int32_t x, int32_t y, int32_t radius, int32_t strength, int32_t sign) {
+    if (radius >= 2) NoteTimeFieldsOnMap();
     for (int32_t n = 2; n <= radius; ++n) {
         int32_t cx = x + n * HexDirX[4], cy = y + n * HexDirY[4];
         for (int32_t j = 0; j < 6; ++j) {
@@ -130,9 +131,24 @@ void ClearTimeLapseField() {
 
 bool TimeLapseFieldOn(const tjednotka* o) { return o != nullptr && HasCentre(o); }
 
+void NoteTimeFieldsOnMap() {
+    if (CurrentMap != nullptr) CurrentMap->time_fields = true;
+}
+
+bool HexesMaySlowTime() {
+    const tmapgrid* m = CurrentMap;
+    return m != nullptr && (m->time_fields || timelapser_minlimit <= 0);
+}
+
 bool AdvanceObjectTime(tjednotka* o, bool advance) {
     if (o == nullptr) return true;
     if (!advance) return o->time_acc >= 1;
+    // Without a field or an area on the map (or without a map) the hex reads
+    // below would give no slowing: the accumulator is reset as they would.
+    if (!HexesMaySlowTime()) {
+        o->time_acc = 1;
+        return true;
+    }
     if (o->time_acc >= 1) o->time_acc -= 1;
     int32_t x = o->x, y = o->y;
     if (const tclovek* h = AsHuman(o); h != nullptr && h->inside != nullptr) x = h->inside->x, y = h->inside->y;

@@ -25,4 +25,13 @@ bool TimeLapseFieldOn(const tjednotka* o);
 // Whether o acts this tick; with advance the accumulator moves on.
 bool AdvanceObjectTime(tjednotka* o, bool advance);
 
+// Whatever writes a hex's field strength or time-shift count says so first
+// (the fields and areas here do): until something has, no hex of the map
+// can slow an object, and an object's time runs on without reading its hex.
+void NoteTimeFieldsOnMap();
+// Whether a hex of the current map may slow an object's time: a field or an
+// area has reached the map, or the rules' threshold lets a hex without
+// either slow it.
+bool HexesMaySlowTime();
+
 } // namespace korv

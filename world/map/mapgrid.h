@@ -88,6 +88,10 @@ struct tmapgrid {
     TMapRect bounds;
     TMapRect view_bounds;
     int32_t width = 0, height = 0; // the SIZE it was made from
+    // Set once a time-lapse field or a time-shift area has reached a hex of
+    // the map (see world/combat/time_lapse.h); until then every hex holds
+    // neither.
+    bool time_fields = false;
 };
 
 // The current map and its two row caches; nil while no map is loaded.

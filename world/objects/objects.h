@@ -149,13 +149,14 @@ struct alignas(64) tjednotka {
     };
     tsightmark sight_marks[4] = {};
     tmakeway* request = nullptr;
-    // Read on some ticks for some objects only: the search's plan, the
-    // order's expiry, the sides that marked the object as a target, the
-    // crater byte (a class's own), and the face box's flash stamps
-    // (wall-clock, presentation only).
-    int32_t plan = 0;
-    int32_t expire_value = 0;
+    // Read on some ticks for some objects only: the sides that marked the
+    // object as a target and how many hexes of it each vision slot sees
+    // (both read by the target choices of others, the position index and
+    // the sight changes, not by the object's own tick), the crater byte (a
+    // class's own), and the face box's flash stamps (wall-clock,
+    // presentation only).
     int16_t unsuitable[9] = {};
+    uint16_t seen_by[9] = {}; // hexes of the object each slot sees (a footprint holds up to 1000)
     int8_t crater1 = 0;
     int32_t flash_stamps[4] = {};
     TRefSlot<tjednotka, TRefField::kHealer> healer;
@@ -202,7 +203,10 @@ struct alignas(64) tjednotka {
     // Wall-clock stamp of the last damage (presentation only: it drives the
     // health bar, and the update clears it when stale).
     int32_t bar_stamp = 0;
-    uint16_t seen_by[9] = {}; // hexes of the object each slot sees (a footprint holds up to 1000)
+    // The search's plan and the order's expiry: the order step reads or
+    // clears them for every unit.
+    int32_t plan = 0;
+    int32_t expire_value = 0;
     uint8_t attack_kind = 0, min_range = 0, range = 0;
     uint8_t aim_mode = 0;
     uint8_t plan_flag = 0;
@@ -217,8 +221,7 @@ struct alignas(64) tjednotka {
 
 // The per-tick block of a record: from `kind` on, three cache lines, the
 // last of which holds the kind's own per-tick fields after the common ones
-// (`selected` ends those). A vehicle's last per-tick byte spills into a
-// fourth line.
+// (`selected` ends those).
 constexpr int32_t kTickLines = 3;
 
 // A walk over the table asks for a record's lines a few slots before it
@@ -238,8 +241,9 @@ inline void PrefetchKindLine(const tjednotka* o) {
 struct TXichtPortret;
 
 struct tclovek : tjednotka {
-    // Read for every human on every tick.
-    int32_t new_class = 0;
+    // Read for every human on every tick (the attack mode by the weapon
+    // step of every human with an order).
+    int32_t active_attack = 0;
     int32_t stun_time = 0;
     int32_t hit_cooldown = 0; // ticks since the last hit still counting down from 250
     int16_t attr[2] = {};
@@ -247,7 +251,7 @@ struct tclovek : tjednotka {
     uint8_t crawl = 0;
     TContainerSlot inside;
 
-    int32_t active_attack = 0;
+    int32_t new_class = 0; // the class a training in progress gives
     uint8_t in_building_mark = 0;
     uint8_t sex = 0;
     uint8_t skill[4] = {};
@@ -287,7 +291,10 @@ struct tclovek : tjednotka {
 };
 
 struct tvehicle : tjednotka {
-    // Read for every vehicle on every tick.
+    // Read for every vehicle on every tick. The byte first: it takes the
+    // room the common fields leave before the next pointer-aligned place, so
+    // that the rest ends with the third line.
+    uint8_t out_of_fuel = 0;
     TObjSlot driver;
     TObjSlot controller;
     int32_t fuel = 0;
@@ -300,7 +307,6 @@ struct tvehicle : tjednotka {
     uint8_t movement = 0;
     uint8_t turn_ticks = 0;
     uint8_t rotate_type = 0;
-    uint8_t out_of_fuel = 0;
 
     uint8_t close_search = 0;
     int16_t spare16 = 0; // -1 at creation

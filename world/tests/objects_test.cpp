@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace korv {
@@ -119,6 +120,28 @@ TEST_F(ObjectTableTest, RecordsLieInNumberOrderAndAreNeverReused) {
     FreeObjectRecord(kept);
     EXPECT_EQ(kept, nullptr);
     ASSERT_NE(Make(0), nullptr);
+}
+
+// The walks over the table ask for kTickLines lines of each record from
+// `kind` on: every per-tick field (the common ones, then each kind's own)
+// must end in them. The fields named are those that end a run of them.
+TEST_F(ObjectTableTest, EveryKindsPerTickFieldsLieInTheTickLines) {
+    tclovek h;
+    tvehicle v;
+    tbuilding b;
+    const auto end = [](const tjednotka& o, const auto& field) {
+        return reinterpret_cast<const char*>(&field + 1) - reinterpret_cast<const char*>(&o.kind);
+    };
+    const struct {
+        const char* field;
+        ptrdiff_t end;
+    } cases[] = {
+        {"selected", end(h, h.selected)},  {"human inside", end(h, h.inside)},
+        {"vehicle out_of_fuel", end(v, v.out_of_fuel)}, {"vehicle rotate_type", end(v, v.rotate_type)},
+        {"building mason", end(b, b.mason)},
+    };
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(&h.kind) % 64, 0u);
+    for (const auto& c : cases) EXPECT_LE(c.end, 64 * kTickLines) << c.field;
 }
 
 // A table emptied with none of its records alive gives the next world a

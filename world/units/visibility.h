@@ -99,15 +99,17 @@ void CountSeenBy(const tjednotka* o, uint16_t* seen);
 
 // --- Sight sources ---
 struct tsightsource {
+    // The link and the count the tick's expiry walk reads of every source
+    // come first, in one cache line however the record is placed.
+    tsightsource* next = nullptr;
+    int32_t ticks = 0; // > 0 timed disc; 0 permanent; < 0 permanent following the sight upgrade
     int8_t side = 0;   // 1..8, or negative for all sides 1..8
     int32_t x = 0, y = 0;
     int32_t radius = 0;
-    int32_t ticks = 0; // > 0 timed disc; 0 permanent; < 0 permanent following the sight upgrade
     // The radius each side 1..8 currently holds the source with: a source of
     // all sides follows each side's own sight upgrade, and is undone with
     // the radius that side applied.
     int32_t side_radius[9] = {};
-    tsightsource* next = nullptr;
 };
 extern tsightsource* SightSources; // newest first
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "world/combat/impact_effects.h"
 #include "world/combat/impacts.h"
 #include "world/combat/time_lapse.h"
 #include "world/rules/def_constants.h"
@@ -56,6 +57,7 @@ TEST_F(TimeLapse, TheAccumulatorDecidesWhoActs) {
     pjednotka o = Placed(kKindHuman, 1, 22, 15);
     EXPECT_EQ(Acts(o, 4), "1111"); // no field: reset to 1 each tick
     Hex(22, 15).timelapse = timelapser_minlimit;
+    NoteTimeFieldsOnMap(); // as the fields' writers do
     timelapser_intensity = 500;
     o->time_acc = 0;
     EXPECT_EQ(Acts(o, 6), "010101");
@@ -66,7 +68,8 @@ TEST_F(TimeLapse, TheAccumulatorDecidesWhoActs) {
 
 TEST_F(TimeLapse, ATimeShiftOfLengthZeroHasNoEffect) {
     pjednotka o = Placed(kKindHuman, 1, 22, 15);
-    Hex(22, 15).timelapse_sources = 1;
+    AddTimeLapseArea(22, 15, 0);
+    EXPECT_EQ(Hex(22, 15).timelapse_sources, 1);
     tpendingimpact shift;
     shift.type = 21;
     shift.x = 22, shift.y = 15;
@@ -79,6 +82,19 @@ TEST_F(TimeLapse, ATimeShiftOfLengthZeroHasNoEffect) {
     o->time_acc = 0;
     EXPECT_EQ(Acts(o, 2), "11");
     PendingImpacts = nullptr;
+}
+
+// A map starts with no field: the first one laid on it slows who stands in
+// it, and once it is gone again nobody is slowed.
+TEST_F(TimeLapse, TheFirstFieldOnAMapSlowsWhoStandsInIt) {
+    pjednotka o = Placed(kKindHuman, 1, 22, 15);
+    EXPECT_EQ(Acts(o, 2), "11");
+    timelapser_intensity = 500;
+    AddTimeLapseField(20, 15, 2, 1000); // 2500 at (22, 15)
+    o->time_acc = 0;
+    EXPECT_EQ(Acts(o, 4), "0101");
+    RemoveTimeLapseField(20, 15, 2, 1000);
+    EXPECT_EQ(Acts(o, 2), "11");
 }
 
 TEST_F(TimeLapse, TheFieldFollowsItsObjectAndGoesWithIt) {
