@@ -179,7 +179,8 @@ protected:
                                                                     (m.row_last[y] - m.row_first[y] + 1));
             if ((x == sx && y == sy) || Hex(x, y).unit != nullptr) continue;
             tjednotka* o = Placed(kKindHuman, 1, x, y, 0, 1 + i % 3);
-            o->state = static_cast<uint8_t>(1 + i % 4);
+            // States 1..4 and two past them, which add nothing.
+            o->state = static_cast<uint8_t>(1 + i % 6);
             if (i % 5 == 0) o->activity = 43;
         }
         VisionSlot[3] = 3;
