@@ -317,7 +317,8 @@ TReorder g_reorder;
 // passes, by column and then by band. Only the slots below ObjectCount are
 // ordered: the empty ones go last in the order of their numbers, so a slot
 // from ObjectCount on stands at its own position, as an empty one.
-void ReadAll() {
+// Out of line: it runs once in kTicksPerReread ticks, not on the questions' path.
+[[gnu::noinline]] void ReadAll() {
     TPositionIndex& ix = g_index;
     EmptyLanes(ix.blocks);
     ix.all = TBlockSummary{};
@@ -347,13 +348,28 @@ void ReadAll() {
     // The fields stored in the order of positions, each block summed up as
     // it is filled.
     for (int32_t base = 0; base < slots; base += kBlock) {
+        // The bounds and masks in locals, so that they stay in registers.
+        int16_t x0 = kLimit, x1 = -kLimit, y0 = kLimit, y1 = -kLimit;
+        uint16_t sides = 0, marks = 0, jobs = 0;
         TBlockSummary b;
         for (int32_t p = base; p < std::min(base + kBlock, slots); ++p) {
             const TSlotFields& f = r.fields[ix.slot_at[p]];
             StoreFields(p, f);
-            if (!f.empty) Hold(b, f);
+            if (f.empty) continue;
+            x0 = std::min(x0, f.x);
+            x1 = std::max(x1, f.x);
+            y0 = std::min(y0, f.y);
+            y1 = std::max(y1, f.y);
+            sides |= f.side_bit;
+            marks |= f.marks;
+            jobs |= f.jobs;
+            for (uint32_t m = f.seen; m != 0; m &= m - 1) b.seen_sides[__builtin_ctz(m)] |= f.side_bit;
         }
-        if (!b.used) continue;
+        // A slot of a block holds a side bit (of no side, bit kNoSide).
+        if (sides == 0) continue;
+        b.used = true;
+        b.x0 = x0, b.x1 = x1, b.y0 = y0, b.y1 = y1;
+        b.sides = sides, b.marks = marks, b.jobs = jobs;
         SetLanes(ix.blocks, base / kBlock, b);
         Hold(ix.all, b);
     }
