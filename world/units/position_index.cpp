@@ -230,8 +230,9 @@ void StoreFields(int32_t p, const TSlotFields& f) {
     ix.jobs[p] = f.jobs;
 }
 
-// The summary grows to hold a slot (not empty).
-void Hold(TBlockSummary& s, const TSlotFields& f) {
+// The summary grows to hold a slot (not empty). Inline, so that a block's
+// bounds and masks stay in registers while the reread sums them up.
+[[gnu::always_inline]] inline void Hold(TBlockSummary& s, const TSlotFields& f) {
     s.used = true;
     s.x0 = std::min(s.x0, f.x);
     s.x1 = std::max(s.x1, f.x);
@@ -348,28 +349,13 @@ TReorder g_reorder;
     // The fields stored in the order of positions, each block summed up as
     // it is filled.
     for (int32_t base = 0; base < slots; base += kBlock) {
-        // The bounds and masks in locals, so that they stay in registers.
-        int16_t x0 = kLimit, x1 = -kLimit, y0 = kLimit, y1 = -kLimit;
-        uint16_t sides = 0, marks = 0, jobs = 0;
         TBlockSummary b;
         for (int32_t p = base; p < std::min(base + kBlock, slots); ++p) {
             const TSlotFields& f = r.fields[ix.slot_at[p]];
             StoreFields(p, f);
-            if (f.empty) continue;
-            x0 = std::min(x0, f.x);
-            x1 = std::max(x1, f.x);
-            y0 = std::min(y0, f.y);
-            y1 = std::max(y1, f.y);
-            sides |= f.side_bit;
-            marks |= f.marks;
-            jobs |= f.jobs;
-            for (uint32_t m = f.seen; m != 0; m &= m - 1) b.seen_sides[__builtin_ctz(m)] |= f.side_bit;
+            if (!f.empty) Hold(b, f);
         }
-        // A slot of a block holds a side bit (of no side, bit kNoSide).
-        if (sides == 0) continue;
-        b.used = true;
-        b.x0 = x0, b.x1 = x1, b.y0 = y0, b.y1 = y1;
-        b.sides = sides, b.marks = marks, b.jobs = jobs;
+        if (!b.used) continue;
         SetLanes(ix.blocks, base / kBlock, b);
         Hold(ix.all, b);
     }
