@@ -129,12 +129,11 @@ TGround g_ground;
 // and asked the horizons for their sight, counted by both ways of passing
 // the rings (a hex whose sight the ground near the target settles asks
 // nothing); and that of the last target, in which round of the ground.
-// Asking the sight
-// hex by hex costs more than passing the rings whole once many hexes ask:
-// a target is passed whole when the last one of the same job choice had
-// more such hexes than kAskedOnDemand, and so is the first (it marks a
-// fresh grid). Both ways mark the same goals: the choice only weighs the
-// cost.
+// Asking the sight hex by hex costs more than passing the rings whole once
+// many hexes ask: a target is passed whole when the last one of the same
+// job choice had more such hexes than kAskedOnDemand, and so is the first
+// (it marks a fresh grid). Both ways mark the same goals: the choice only
+// weighs the cost.
 int32_t g_asked = 0;
 struct TLastTarget {
     uint32_t round = 0;
