@@ -146,11 +146,12 @@ bool HasLineOfSight(const tjednotka* v, const tjednotka* t, int32_t min_range, i
     const thexcell* vh = HexAt(v->x, v->y);
     const tjednotka* viewer_ground = vh != nullptr ? vh->unit : nullptr;
     int32_t last_x = t->x, last_y = t->y;
+    const int32_t first_sector = ((from % kSightSectors) + kSightSectors) % kSightSectors;
     for (int32_t u = 1; u < d; ++u) {
         int32_t low = kBlocked;
-        for (int32_t s = from; s <= to; ++s) {
-            int32_t dx = 0, dy = 0;
-            RingSectorHex(u, ((s % kSightSectors) + kSightSectors) % kSightSectors, dx, dy);
+        const TSectorRow row = RingSectorRow(u);
+        for (int32_t s = from, sector = first_sector; s <= to; ++s, sector = sector + 1 < kSightSectors ? sector + 1 : 0) {
+            const int32_t dx = row.dx[sector], dy = row.dy[sector];
             const int32_t hx = t->x + dx, hy = t->y + dy;
             if (hx == last_x && hy == last_y) continue;
             last_x = hx, last_y = hy;
