@@ -285,6 +285,7 @@ void UpdateAllUnits() {
         if (leader->activity != 18 && leader->life <= 250 && !IgnoresWounds(leader)) ui.ChooseSelectionLeader();
 
     const bool hexes = HexesMaySlowTime();
+    TUnitStageHooks& stages = UnitStageHooks();
     for (int32_t slot = 1; slot <= ObjectCount; ++slot) {
         if (slot + 2 * kUpdateAhead <= ObjectCount) {
             PrefetchTickLines(ObjectTable[slot + 2 * kUpdateAhead - 1], kTickLines);
@@ -292,7 +293,7 @@ void UpdateAllUnits() {
         }
         pjednotka o = PlacedSlot(slot);
         if (o == nullptr || o->frozen != 0) continue;
-        UnitStageHooks().WeaponStep(o, !DialogueMode);
+        stages.WeaponStep(o, !DialogueMode);
         // A behemoth's weapon step is all it does here: it burns no fuel.
         if (tvehicle* v = AsVehicle(o); v != nullptr && v->vtype != 2 && !DialogueMode) ConsumeVehicleFuel(v);
     }

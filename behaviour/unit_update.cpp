@@ -143,11 +143,11 @@ void RemoteLink(tvehicle* v) {
     if (v->anim4 > 140 && v->orders != nullptr && c != 'D' && c != 'd') ClearOrders(v);
 }
 
-void Orders(tjednotka* o) {
+void Orders(tjednotka* o, TUnitStageHooks& st) {
     if (o->activity != 0) return;
     const char c = FirstCode(o);
     if (IsReadyOrInside(o) || c == 'D' || c == 'K' || c == 'U' || c == 'd' || c == 'm' || c == 'u') {
-        UnitStageHooks().ExecuteOrders(o);
+        st.ExecuteOrders(o);
         return;
     }
     tclovek* h = AsHuman(o);
@@ -375,8 +375,7 @@ void OccupantWork(tbuilding* b, int32_t class_type) {
 }
 
 // The tick work of the current activity; false when the update ended inside it.
-bool ActivityTick(tjednotka* o) {
-    TUnitStageHooks& st = UnitStageHooks();
+bool ActivityTick(tjednotka* o, TUnitStageHooks& st) {
     const int32_t a = o->activity;
     tbuilding* b = AsBuilding(o);
     if (a > 60) {
@@ -504,13 +503,16 @@ void UpdateUnit(pjednotka o) {
     if (o == nullptr) return;
     BeginObjectUpdate(o);
     DeferredDestroyNumber = 0;
-    TUnitInterfaceHooks& ui = UnitInterfaceHooks();
-    if (o->selected != 0 && o->side != LocalSide && LocalSide != 0 && o->seen_by[GetVisionSlot(LocalSide)] == 0 &&
-        !ObserverMode())
-        ui.SetUnitSelected(o, false);
-    if (o->selected == 1 && ui.SelectionLeader() == nullptr && ui.SingleSelection() == nullptr &&
-        IsCommandable(o) && IsReady(o))
-        ui.SetSelectionLeader(o);
+    // The hooks are installed before the ticks run: asked once an update.
+    TUnitStageHooks& st = UnitStageHooks();
+    if (o->selected != 0) {
+        TUnitInterfaceHooks& ui = UnitInterfaceHooks();
+        if (o->side != LocalSide && LocalSide != 0 && o->seen_by[GetVisionSlot(LocalSide)] == 0 && !ObserverMode())
+            ui.SetUnitSelected(o, false);
+        if (o->selected == 1 && ui.SelectionLeader() == nullptr && ui.SingleSelection() == nullptr &&
+            IsCommandable(o) && IsReady(o))
+            ui.SetSelectionLeader(o);
+    }
     tclovek* h = AsHuman(o);
     tvehicle* v = AsVehicle(o);
     if (h != nullptr && h->stun_time > 0) --h->stun_time;
@@ -519,7 +521,7 @@ void UpdateUnit(pjednotka o) {
         static_cast<int64_t>(CommandHooks().Milliseconds()) - o->bar_stamp > 2000)
         o->bar_stamp = 0;
 
-    o->frozen = UnitStageHooks().AdvanceObjectTime(o, 1) ? 0 : 1;
+    o->frozen = st.AdvanceObjectTime(o, 1) ? 0 : 1;
     if (o->frozen != 0) {
         EndObjectUpdate();
         return;
@@ -535,7 +537,7 @@ void UpdateUnit(pjednotka o) {
         o->orders->code != 'H' && !GetSideGameOption(o->side, GO_PermanentStandGround)) {
         o->unitmode = 1;
         if (ready) o->state = 3;
-        if (o->selected != 0) ui.RefreshCommandPanel();
+        if (o->selected != 0) UnitInterfaceHooks().RefreshCommandPanel();
     }
     if (IsVehicleType2(o)) o->unitmode = 0;
     if ((o->last_attacker > 0 && GetObjectByNumber(o->last_attacker) == nullptr) ||
@@ -545,10 +547,10 @@ void UpdateUnit(pjednotka o) {
     }
     if (v != nullptr && v->vtype != 3) Smoke(v);
     Animals(o);
-    if (o->activity > 0 && Finished(o)) UnitStageHooks().FinishActivity(o);
+    if (o->activity > 0 && Finished(o)) st.FinishActivity(o);
     if (v != nullptr && v->control == 2) RemoteLink(v);
-    Orders(o);
-    if (!ActivityTick(o)) {
+    Orders(o, st);
+    if (!ActivityTick(o, st)) {
         EndObjectUpdate();
         return;
     }
@@ -565,13 +567,13 @@ void UpdateUnit(pjednotka o) {
 }
 
 void ConsumeVehicleFuel(tvehicle* v) {
-    TUnitInterfaceHooks& ui = UnitInterfaceHooks();
     const int32_t a = v->activity;
     if (((a >= 1 && a <= 8) || a == 10 || a == 12) && v->fuel_max > 0) {
         if (v->fuel > 0) {
             v->fuel -= GetUpgradeValue(v->engine == 2 ? 2 : 3, v->side);
             if (v->fuel < 0) v->fuel = 0;
             if (v->fuel == 0) {
+                TUnitInterfaceHooks& ui = UnitInterfaceHooks();
                 if (v->out_of_fuel == 0 && v->side == LocalSide) {
                     ui.ShowGameHint(388, 30000, 2, v->number);
                     ui.ShowCommonHint(10);
@@ -588,11 +590,11 @@ void ConsumeVehicleFuel(tvehicle* v) {
                 }
                 ui.PlayExclamation(v, 9, 33, true);
             } else if (v->fuel < v->fuel_max / 4 && v->engine != 2) {
-                ui.PlayExclamation(v, 9, 32, false);
+                UnitInterfaceHooks().PlayExclamation(v, 9, 32, false);
             }
         } else if (v->out_of_fuel != 0) {
             pjednotka speaker = v->driver != nullptr ? v->driver : FindVehicleHandler(v);
-            if (speaker != nullptr) ui.PlayExclamation(speaker, 9, 33, false);
+            if (speaker != nullptr) UnitInterfaceHooks().PlayExclamation(speaker, 9, 33, false);
         }
     }
     if (v->engine == 2 && (GameTick + v->number) % 4 == 0 && v->fuel < v->fuel_max) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "behaviour/orders.h"
 #include "behaviour/search/job_choice.h"
@@ -58,6 +61,21 @@ bool VisibleOrOwn(const tjednotka* o, const tjednotka* t) {
 
 void DropReferences(tjednotka* t) { ObjMapHooks().ReplaceUnitReferences(t); }
 
+// Bit s (1..8): side `side` (a side number) is hostile towards side s.
+uint32_t EnemySides(int32_t side) {
+    static_assert(kSides == 9, "sides 1..8 are the eight bytes after side 0's");
+    const uint8_t* row = SideAttitude[side];
+#if defined(__SSE2__)
+    const __m128i others = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 1));
+    const auto enemies = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(others, _mm_set1_epi8(static_cast<char>(kEnemy)))));
+    return (enemies & 0xFFu) << 1;
+#else
+    uint32_t m = 0;
+    for (int32_t s = 1; s < kSides; ++s) m |= static_cast<uint32_t>(row[s] == kEnemy) << s;
+    return m;
+#endif
+}
+
 // The aim a choice settles on. The target is written to the record once,
 // when the choice is made (see ChooseAimPoint): most shooters keep their
 // target from tick to tick, and every change of the field moves it in the
@@ -93,9 +111,11 @@ bool DestroyableEnv(int32_t x, int32_t y) {
 bool AimFromOrder(TAim& a) {
     tjednotka* o = a.o;
     torder* t = o->orders;
-    tjednotka* p3 = GetObjectByNumber(t->p3);
+    // The object the order names, looked up by the codes that name one.
+    const auto named = [t] { return GetObjectByNumber(t->p3); };
     switch (t->code) {
-    case 'A':
+    case 'A': {
+        tjednotka* p3 = named();
         if (p3 == nullptr || (IsInvisible(p3) && p3->side != o->side)) return false;
         if (CanAttackTarget(o, p3)) {
             if (Placed(p3)) AimAt(a, p3);
@@ -107,6 +127,7 @@ bool AimFromOrder(TAim& a) {
             return true;
         }
         return false;
+    }
     case '|':
         if (!IsTargetInRange(o, t->p1, t->p2)) return false;
         if (!DestroyableEnv(t->p1, t->p2)) FinishOrder(o, false);
@@ -119,7 +140,7 @@ bool AimFromOrder(TAim& a) {
         return true;
     case '&': {
         int32_t x = t->p1, y = t->p2;
-        if (p3 != nullptr) {
+        if (tjednotka* p3 = named(); p3 != nullptr) {
             if (Placed(p3)) {
                 x = p3->x, y = p3->y;
             } else {
@@ -132,7 +153,8 @@ bool AimFromOrder(TAim& a) {
         AimAtHex(a, x, y);
         return true;
     }
-    case 'n':
+    case 'n': {
+        tjednotka* p3 = named();
         if (p3 == nullptr || !CanAttackTarget(o, p3)) return false;
         if (!Placed(p3)) {
             DropReferences(a, p3);
@@ -141,6 +163,7 @@ bool AimFromOrder(TAim& a) {
         o->aim_mode = 2;
         AimAt(a, o->action_target);
         return true;
+    }
     case 'Y':
         if (!IsInActionReach(o, t->p1, t->p2)) return false;
         if (tclovek* h = AsHuman(o)) SetHumanAttack(h, 2);
@@ -255,14 +278,9 @@ pjednotka FindBestTarget(tjednotka* o) {
     // and of another side only when the attitude towards it is hostile.
     // (GetAttitude's answers, read from the table once the shooter's side
     // is known to be one.)
-    bool hostile[kSides];
-    uint16_t hostile_sides = 1;
-    hostile[0] = true;
-    const bool own_side = IsSideNumber(side);
-    for (int32_t s = 1; s < kSides; ++s) {
-        hostile[s] = own_side && SideAttitude[side][s] == kEnemy;
-        if (hostile[s]) hostile_sides = static_cast<uint16_t>(hostile_sides | 1u << s);
-    }
+    // Bit s: side s can be an enemy.
+    uint32_t hostile_sides = 1;
+    if (IsSideNumber(side)) hostile_sides |= EnemySides(side);
     // The objects that stand within reach by the place index, in table
     // order, of a hostile side or marked by the shooter's, that the side
     // sees (the index keeps all three beside the place); each is tested with
@@ -275,7 +293,7 @@ pjednotka FindBestTarget(tjednotka* o) {
     within.reach = always_test || ReachKind(o->attack_kind)
                        ? kTargetReach
                        : std::min(kTargetReach, BandReachHexes(o, o->range));
-    within.sides = hostile_sides;
+    within.sides = static_cast<uint16_t>(hostile_sides);
     within.marked = side >= 0 && side < kSides ? static_cast<uint16_t>(1u << side) : 0;
     within.seen = static_cast<uint16_t>(1u << slot);
     TSlotAnswer near[kMaxObjects];
@@ -290,7 +308,7 @@ pjednotka FindBestTarget(tjednotka* o) {
         if (p == o || p->placed == 0 || p->x < 0) return false;
         if (HexDistance(ox, oy, p->x, p->y) > kTargetReach || p->seen_by[slot] == 0) return false;
         const bool marked = side >= 0 && side < kSides && p->unsuitable[side] >= 0;
-        if (!marked && (p->side >= kSides || !hostile[p->side])) return false;
+        if (!marked && (p->side >= kSides || (hostile_sides >> p->side & 1u) == 0)) return false;
         if (const tclovek* h = AsHuman(p); h != nullptr && h->inside != nullptr) return false;
         if (IsInvisible(p)) return false;
         return marked || IsEnemyOf(o, p);

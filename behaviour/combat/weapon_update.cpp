@@ -405,7 +405,10 @@ void UpdateVehicleWeapon(tvehicle* v) {
         v->attack_target = v->action_target;
     // 0 idle aim, then reset and drift; 1 reset and drift; 2 drift only.
     int32_t from = 0;
-    if (HasUsableWeapon(v) && v->range != 0 && HasAim(v)) {
+    // Asked once: nothing below writes what it reads (life, activity, fuel,
+    // weapon, control) but the shot, which ends the step.
+    const bool usable = HasUsableWeapon(v);
+    if (usable && v->range != 0 && HasAim(v)) {
         // The rate reads the weapon and the side's upgrades, which the aim leaves alone.
         const tfirerate fr = GetFireRate(v);
         const taim t = AimOf(v);
@@ -477,13 +480,13 @@ void UpdateVehicleWeapon(tvehicle* v) {
         } else {
             from = idle ? 0 : 1;
         }
-    } else if (!HasUsableWeapon(v)) {
+    } else if (!usable) {
         v->attack1 = 0;
         v->load1 = 0;
         v->aim_prev_target = 0;
     }
     if (from == 0) {
-        if (HasUsableWeapon(v) || (GameTick + v->number) % 12 == 1 || v->attack_kind == 14) {
+        if (usable || (GameTick + v->number) % 12 == 1 || v->attack_kind == 14) {
             const int32_t a = v->activity;
             if (v->rotate_type == 6 || (v->rotate_type == 2 && v->attack_value == 0))
                 v->aim_dir = OffsetToward(v->aim_dir, 0, -18, 18);

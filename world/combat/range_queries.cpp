@@ -71,22 +71,37 @@ bool ReachActivity(int32_t a) { return a == 0 || a == 9 || a == 11 || a == 32 ||
 
 int32_t BandReachHexes(const tjednotka* o, int32_t max_range) {
     // The least pixel distance of a hex n or more hexes away, n = 0..100:
-    // the sight tables' distance over the ring offsets, both ways.
-    static const auto least = [] {
-        std::array<int32_t, kMaxSightRing + 1> t{};
+    // the sight tables' distance over the ring offsets, both ways; and, for
+    // each band of the common sizes, how many rings lie within it (the
+    // least distances never fall from one ring to the next).
+    constexpr int32_t kTabledBands = 4096;
+    struct TRings {
+        std::array<int32_t, kMaxSightRing + 1> least{};
+        std::array<uint8_t, kTabledBands> within{};
+        int32_t Within(int32_t band) const {
+            int32_t d = 0;
+            while (d < kMaxSightRing && least[static_cast<size_t>(d + 1)] <= band) ++d;
+            return d;
+        }
+    };
+    static const TRings rings = [] {
+        TRings r;
         for (int32_t n = kMaxSightRing; n >= 1; --n) {
-            int32_t m = n < kMaxSightRing ? t[static_cast<size_t>(n + 1)] : INT32_MAX;
+            int32_t m = n < kMaxSightRing ? r.least[static_cast<size_t>(n + 1)] : INT32_MAX;
             const tringhex* ring = SightRing(n);
             for (int32_t i = 0; i < 6 * n; ++i)
                 m = std::min({m, SightDistance(ring[i].dx, ring[i].dy), SightDistance(-ring[i].dx, -ring[i].dy)});
-            t[static_cast<size_t>(n)] = m;
+            r.least[static_cast<size_t>(n)] = m;
         }
-        return t;
+        for (int32_t b = 0, d = 0; b < kTabledBands; ++b) {
+            while (d < kMaxSightRing && r.least[static_cast<size_t>(d + 1)] <= b) ++d;
+            r.within[static_cast<size_t>(b)] = static_cast<uint8_t>(d);
+        }
+        return r;
     }();
     if (o == nullptr) return 0;
     const int32_t band = BandReach(max_range, HeightAt(o->x, o->y), 0);
-    int32_t d = 0;
-    while (d < kMaxSightRing && least[static_cast<size_t>(d + 1)] <= band) ++d;
+    const int32_t d = band >= 0 && band < kTabledBands ? rings.within[static_cast<size_t>(band)] : rings.Within(band);
     return d < kMaxSightRing ? d : INT32_MAX / 2;
 }
 
@@ -131,11 +146,12 @@ bool HasLineOfSight(const tjednotka* v, const tjednotka* t, int32_t min_range, i
     const thexcell* vh = HexAt(v->x, v->y);
     const tjednotka* viewer_ground = vh != nullptr ? vh->unit : nullptr;
     int32_t last_x = t->x, last_y = t->y;
+    const int32_t first_sector = ((from % kSightSectors) + kSightSectors) % kSightSectors;
     for (int32_t u = 1; u < d; ++u) {
         int32_t low = kBlocked;
-        for (int32_t s = from; s <= to; ++s) {
-            int32_t dx = 0, dy = 0;
-            RingSectorHex(u, ((s % kSightSectors) + kSightSectors) % kSightSectors, dx, dy);
+        const TSectorRow row = RingSectorRow(u);
+        for (int32_t s = from, sector = first_sector; s <= to; ++s, sector = sector + 1 < kSightSectors ? sector + 1 : 0) {
+            const int32_t dx = row.dx[sector], dy = row.dy[sector];
             const int32_t hx = t->x + dx, hy = t->y + dy;
             if (hx == last_x && hy == last_y) continue;
             last_x = hx, last_y = hy;

@@ -135,20 +135,23 @@ void NoteTimeFieldsOnMap() {
     if (CurrentMap != nullptr) CurrentMap->time_fields = true;
 }
 
-bool HexesMaySlowTime() {
+namespace {
+
+// Inline here: every object's tick asks it.
+inline bool MaySlowTime() {
     const tmapgrid* m = CurrentMap;
     return m != nullptr && (m->time_fields || timelapser_minlimit <= 0);
 }
 
-bool AdvanceObjectTime(tjednotka* o, bool advance) {
-    if (o == nullptr) return true;
-    if (!advance) return o->time_acc >= 1;
-    // Without a field or an area on the map (or without a map) the hex reads
-    // below would give no slowing: the accumulator is reset as they would.
-    if (!HexesMaySlowTime()) {
-        o->time_acc = 1;
-        return true;
-    }
+} // namespace
+
+bool HexesMaySlowTime() { return MaySlowTime(); }
+
+namespace {
+
+// An object's turn where a hex of the map may slow it. Out of line: without
+// a field or an area on the map every object's tick takes the short way.
+[[gnu::noinline]] bool AdvanceOnHex(tjednotka* o) {
     if (o->time_acc >= 1) o->time_acc -= 1;
     int32_t x = o->x, y = o->y;
     if (const tclovek* h = AsHuman(o); h != nullptr && h->inside != nullptr) x = h->inside->x, y = h->inside->y;
@@ -164,6 +167,20 @@ bool AdvanceObjectTime(tjednotka* o, bool advance) {
     else
         o->time_acc = 1;
     return o->time_acc >= 1;
+}
+
+} // namespace
+
+bool AdvanceObjectTime(tjednotka* o, bool advance) {
+    if (o == nullptr) return true;
+    if (!advance) return o->time_acc >= 1;
+    // Without a field or an area on the map (or without a map) the hex reads
+    // would give no slowing: the accumulator is reset as they would.
+    if (!MaySlowTime()) {
+        o->time_acc = 1;
+        return true;
+    }
+    return AdvanceOnHex(o);
 }
 
 // The world's answers to the object map's time-lapse hooks.

@@ -58,16 +58,22 @@ void Revive(tclovek* h) {
     PlaceUnitOnMap(h, true);
 }
 
+// How many ticks apart a wounded human bleeds.
+int32_t BleedPeriod(const tclovek* h) {
+    const int32_t period = 2 * h->attr[0];
+    return period < 1 ? 1 : period; // an attribute of 0 would divide by zero
+}
+
 void UpdateHuman(tclovek* h) {
-    TObjMapHooks& hooks = ObjMapHooks();
-    int32_t period = 2 * h->attr[0];
-    if (period < 1) period = 1; // an attribute of 0 would divide by zero
     if (h->life > 500 && h->life < 1000 && GameTick % 20 == 0) ++h->life;
     if (h->dying < 0) {
         // Dead: waits for its removal and never falls again.
         --h->dying;
         return;
     }
+    // Neither dying nor down (most humans): nothing to do.
+    if (h->dying == 0 && (h->activity != 0 || (h->life > 250 && h->stun_time <= 0))) return;
+    TObjMapHooks& hooks = ObjMapHooks();
     if (h->dying > 0 && h->life > 250) {
         ++h->dying;
         if (h->stun_time < 1) {
@@ -78,6 +84,7 @@ void UpdateHuman(tclovek* h) {
         return;
     }
     if (h->dying > 0) {
+        const int32_t period = BleedPeriod(h);
         ++h->dying;
         if (tvehicle* v = AsVehicle(h->inside); v != nullptr && v->dying == 0) {
             hooks.ClearOrders(v);
@@ -99,7 +106,6 @@ void UpdateHuman(tclovek* h) {
         }
         return;
     }
-    if (h->activity != 0 || (h->life > 250 && h->stun_time <= 0)) return;
     const bool ignores = IgnoresWounds(h);
     if (h->inside == nullptr || ignores) {
         if (!ignores) {
@@ -113,7 +119,7 @@ void UpdateHuman(tclovek* h) {
             if (h->inside == nullptr) hooks.FallToNeighbourHex(h);
             CombatHooks().DropActiveUnit(h);
             if (h->class_ == 17) ApplyWeaponHit(h, nullptr, h->x, h->y, 0, true);
-        } else if (!ActionStopped && GameTick % period == 0) {
+        } else if (const int32_t period = BleedPeriod(h); !ActionStopped && GameTick % period == 0) {
             Bleed(h, GameTick, period);
         }
         return;

@@ -485,14 +485,16 @@ template <typename Q> bool MasksMayMeet(const TBlockSummary& b, const Q& q) {
     return true;
 }
 
-bool BlockMayMeet(const TBlockSummary& b, const TLaneClause& q) {
-    if (!MasksMayMeet(b, q)) return false;
+// Whether the block's bounds may hold a place within the clause's reach.
+bool BoundsMayMeet(const TBlockSummary& b, const TLaneClause& q) {
     if (q.reach == kNoReachAsked) return true;
     // The hex distance is the largest of |dx|, |dy| and |dx - dy|; over the
     // block's bounds each is at least its value nearest 0.
     const int32_t dx0 = b.x0 - q.x, dx1 = b.x1 - q.x, dy0 = b.y0 - q.y, dy1 = b.y1 - q.y;
     return std::max({FromZero(dx0, dx1), FromZero(dy0, dy1), FromZero(dx0 - dy1, dx1 - dy0)}) <= q.reach;
 }
+
+[[maybe_unused]] bool BlockMayMeet(const TBlockSummary& b, const TLaneClause& q) { return MasksMayMeet(b, q) && BoundsMayMeet(b, q); }
 
 // The same test of 32 blocks from `at` in the lanes, one bit a block.
 template <int32_t N> [[maybe_unused]] uint32_t BlocksPlain(const TLanes<N>& b, int32_t at, const TLaneClause& q) {
@@ -743,7 +745,7 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t 
     for (int32_t c = 0; c < count; ++c) {
         if (!MasksMayMeet(ix.all, clauses[c])) continue;
         const TLaneClause q = LaneClause(x, y, clauses[c]);
-        if (BlockMayMeet(ix.all, q)) all[kept_clauses++] = q;
+        if (BoundsMayMeet(ix.all, q)) all[kept_clauses++] = q;
     }
     if (kept_clauses == 0) return 0;
     const int32_t n = ObjectCount;

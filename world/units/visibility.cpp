@@ -375,6 +375,11 @@ void RingSectorHex(int32_t n, int32_t s, int32_t& dx, int32_t& dy) {
     dy = g_sector_y[n][s];
 }
 
+TSectorRow RingSectorRow(int32_t n) {
+    EnsureTables();
+    return {g_sector_x[n], g_sector_y[n]};
+}
+
 int32_t LocalVisionSlot() { return LocalSlot(); }
 
 void AddHexVisibility(int32_t x, int32_t y, int32_t slot, int32_t delta) {

@@ -51,6 +51,12 @@ const tringhex* SightRing(int32_t n);
 // The offset of the ring-n hex whose range covers sector s (the last one in
 // walk order wins).
 void RingSectorHex(int32_t n, int32_t s, int32_t& dx, int32_t& dy);
+// The same offsets of ring n for every sector s (0..kSightSectors - 1) at once.
+struct TSectorRow {
+    const int8_t* dx;
+    const int8_t* dy;
+};
+TSectorRow RingSectorRow(int32_t n);
 // Builds the distance and ring tables (once; every reader builds on demand).
 void BuildSightTables();
 

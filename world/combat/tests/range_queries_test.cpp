@@ -34,17 +34,18 @@ TEST_F(RangeQueries, TheBandCountsPixelsSlackAndHeight) {
 }
 
 // BandReachHexes bounds the band: no hex farther than it is in the band, and
-// one hex that far is, whatever the shooter's height and range.
+// one hex that far is, whatever the shooter's height and range. (Range 47
+// from height 1 is a band of 4096 pixels, from height 0 one of 4072.)
 TEST_F(RangeQueries, TheBandsReachInHexesIsTheFarthestHexInTheBand) {
-    for (const int32_t height : {0, 3, 20}) {
-        BuildMap(90, 90, [&](int32_t x, int32_t y) { return uint8_t(x == 45 && y == 45 ? height : 0); });
-        pjednotka o = Bare(kKindHuman, 1, 45, 45);
-        for (const int32_t range : {0, 1, 6, 12}) {
+    for (const int32_t height : {0, 1, 3, 20}) {
+        BuildMap(140, 140, [&](int32_t x, int32_t y) { return uint8_t(x == 70 && y == 70 ? height : 0); });
+        pjednotka o = Bare(kKindHuman, 1, 70, 70);
+        for (const int32_t range : {0, 1, 6, 12, 47}) {
             const int32_t reach = BandReachHexes(o, range);
             int32_t farthest = -1;
-            for (int32_t y = 5; y < 85; ++y)
-                for (int32_t x = 5; x < 85; ++x)
-                    if (IsInRangeBand(o, x, y, 0, range)) farthest = std::max(farthest, HexDistance(45, 45, x, y));
+            for (int32_t y = 5; y < 135; ++y)
+                for (int32_t x = 5; x < 135; ++x)
+                    if (IsInRangeBand(o, x, y, 0, range)) farthest = std::max(farthest, HexDistance(70, 70, x, y));
             EXPECT_EQ(farthest, reach) << "height " << height << ", range " << range;
         }
         ClearObjectTable();
