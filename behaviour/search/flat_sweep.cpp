@@ -91,12 +91,19 @@ TFlatPriceMemo flat_memo;
 // Prices the blocks of the neighbourhood of a node at (x, y) inside the
 // grid's border that are not priced yet.
 [[gnu::noinline]] void PriceNeighbourhood(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y) {
-    const int32_t columns[3][2] = {{x - 1, x}, {x - 1, x + 1}, {x, x + 1}};
-    for (int32_t r = 0; r < 3; ++r)
+    // The blocks of columns x - 1, x and x + 1 in a row (x >= 1), and of
+    // each row the two columns asked: x - 1 and x above, x - 1 and x + 1 on
+    // the node's own row, x and x + 1 below.
+    const auto block = [](int32_t c) { return static_cast<int32_t>(static_cast<uint32_t>(c) / kFlatBlock); };
+    const int32_t left = block(x - 1), mid = block(x), right = block(x + 1);
+    const int32_t columns[3][2] = {{left, mid}, {left, right}, {mid, right}};
+    for (int32_t r = 0; r < 3; ++r) {
+        const int32_t row = (y - 1 + r) * kRowBlocks;
         for (const int32_t c : columns[r]) {
-            const int32_t b = BlockOf(c, y - 1 + r);
+            const int32_t b = row + c;
             if (flat_memo.blocks[static_cast<size_t>(b)] != flat_memo.sweep) PriceFlatBlock(w, u, b);
         }
+    }
     // The hexes of the row whose neighbourhood this is: the one column at
     // a block's end, or its inner columns (14 in a whole block, marked by
     // two overlapping 8-byte writes).
