@@ -315,7 +315,7 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
         if (lower == 0) return;
         const TStepNode* const steps = kStepNodes.rank[ScaleRank(PlanMoveScale(n.plan, min_plan, false))];
         // The node's packed x and y and its plan; facing, gear and cost 0.
-        const TNodeBits from = n.bits & TNodeBits{0xFFFFFFFFull, 0xFFFFFFFFull};
+        const TNodeBits from = TNodeBits{n.xy, static_cast<uint32_t>(n.plan)};
         do {
             const int32_t s = __builtin_ctz(lower);
             lower &= lower - 1;

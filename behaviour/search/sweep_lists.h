@@ -39,7 +39,6 @@ inline TNodeBits NodeBits(uint32_t xy, int32_t facing, int32_t code, int32_t cos
 struct TTakenNode {
     uint32_t xy;
     int32_t x, y, facing, plan, cost;
-    TNodeBits bits; // as the list held it
 };
 
 // The takes and places of a sweep over its own copies of the lists' ends
@@ -63,7 +62,6 @@ template <bool kFrontCurrent>
     tsearchnode& head = w.nodes[kFrontCurrent ? 0 : kSearchNodes - 1];
     const TNodeBits v = LoadNode(head);
     StoreNode(head, LoadNode(w.nodes[newest]));
-    out.bits = v;
     out.xy = static_cast<uint32_t>(v[0]);
     out.x = static_cast<int16_t>(v[0]);
     out.y = static_cast<int16_t>(v[0] >> 16);
