@@ -1,6 +1,7 @@
 #include "behaviour/search/flat_sweep.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -90,12 +91,19 @@ TFlatPriceMemo flat_memo;
 // Prices the blocks of the neighbourhood of a node at (x, y) inside the
 // grid's border that are not priced yet.
 [[gnu::noinline]] void PriceNeighbourhood(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y) {
-    const int32_t columns[3][2] = {{x - 1, x}, {x - 1, x + 1}, {x, x + 1}};
-    for (int32_t r = 0; r < 3; ++r)
+    // The blocks of columns x - 1, x and x + 1 in a row (x >= 1), and of
+    // each row the two columns asked: x - 1 and x above, x - 1 and x + 1 on
+    // the node's own row, x and x + 1 below.
+    const auto block = [](int32_t c) { return static_cast<int32_t>(static_cast<uint32_t>(c) / kFlatBlock); };
+    const int32_t left = block(x - 1), mid = block(x), right = block(x + 1);
+    const int32_t columns[3][2] = {{left, mid}, {left, right}, {mid, right}};
+    for (int32_t r = 0; r < 3; ++r) {
+        const int32_t row = (y - 1 + r) * kRowBlocks;
         for (const int32_t c : columns[r]) {
-            const int32_t b = BlockOf(c, y - 1 + r);
+            const int32_t b = row + c;
             if (flat_memo.blocks[static_cast<size_t>(b)] != flat_memo.sweep) PriceFlatBlock(w, u, b);
         }
+    }
     // The hexes of the row whose neighbourhood this is: the one column at
     // a block's end, or its inner columns (14 in a whole block, marked by
     // two overlapping 8-byte writes).
@@ -146,6 +154,50 @@ constexpr auto kOrderedSteps = [] {
     }
     return t;
 }();
+// The same steps' offsets in the cost grid, as wide as an index.
+constexpr auto kStepFlat = [] {
+    std::array<intptr_t, 6> t{};
+    for (int32_t k = 0; k < 6; ++k) t[static_cast<size_t>(k)] = kOrderedSteps.step[k].flat;
+    return t;
+}();
+
+// A step's node bits less the cost, to be added lane by lane (32 bits
+// each) to those of the node it steps from: the packed x and y offsets in
+// lane 0 and the move in lane 2 at each place a plan may take it (its
+// scale 0, 1, 16, 256 or 4096, the rank of ScaleRank).
+struct alignas(16) TStepNode {
+    uint64_t low, high;
+};
+constexpr int32_t kScales[5] = {0, 1, 16, 256, 4096};
+constexpr auto kStepNodes = [] {
+    struct {
+        TStepNode rank[5][6];
+    } t{};
+    for (int32_t k = 0; k < 5; ++k)
+        for (int32_t s = 0; s < 6; ++s)
+            t.rank[k][s] = {static_cast<uint32_t>(kOrderedSteps.step[s].xy),
+                            static_cast<uint32_t>(kScales[k] * kOrderedSteps.step[s].move)};
+    return t;
+}();
+// The rank of a scale PlanMoveScale gives.
+constexpr int32_t ScaleRank(int32_t scale) {
+    return scale == 0 ? 0 : 1 + std::countr_zero(static_cast<uint32_t>(scale)) / 4;
+}
+static_assert(ScaleRank(0) == 0 && ScaleRank(1) == 1 && ScaleRank(16) == 2 && ScaleRank(256) == 3 &&
+              ScaleRank(4096) == 4);
+// The node that step `step` from the node of bits `from` (its facing and
+// cost lanes 0) reaches at cost c.
+[[gnu::always_inline]] inline TNodeBits StepNode(TNodeBits from, const TStepNode& step, int32_t c) {
+#if defined(__SSE2__)
+    const __m128i sum =
+        _mm_add_epi32(reinterpret_cast<__m128i>(from), _mm_load_si128(reinterpret_cast<const __m128i*>(&step)));
+    return reinterpret_cast<TNodeBits>(_mm_insert_epi16(sum, c, 6));
+#else
+    const uint32_t xy = static_cast<uint32_t>(from[0]) + static_cast<uint32_t>(step.low);
+    const uint32_t code = static_cast<uint32_t>(from[1]) + static_cast<uint32_t>(step.high);
+    return TNodeBits{xy, code | static_cast<uint64_t>(static_cast<uint32_t>(c)) << 32};
+#endif
+}
 
 // The sweep of a human over hexes: the expansion of TExpander::Flat with
 // PushFlat and PopFlat written out, the lists' ends, the best goal and the
@@ -153,7 +205,7 @@ constexpr auto kOrderedSteps = [] {
 // switches the lists, so the current list's end is a constant of the
 // instance, and so is whether the heuristic is on) and every step price
 // from the flat memo.
-template <bool kFrontCurrent, bool kHeuristic>
+template <bool kFrontCurrent, bool kHeuristic, bool kObserved>
 void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver observer) {
     const int32_t min_plan = micrologic.min_plan, target_x = w.target_x, target_y = w.target_y,
                   weight_of_distance = w.heuristic;
@@ -176,6 +228,24 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
         // c is below the stored cost it lowers, so within what is stored.
         w.cost[i] = static_cast<int16_t>(c);
     };
+    // The same offer of node v (its plan code in the low half of v[1]) at
+    // grid index i and cost c.
+    const auto offer_node = [&](TNodeBits v, intptr_t i, int32_t c) __attribute__((always_inline)) {
+        const uint8_t weight = w.goal[i];
+        if (weight != kNoGoal) [[unlikely]] {
+            if (!AdmitToList(weight, c, static_cast<int32_t>(v[1]), front, back, best_score, best_plan)) return;
+        } else if (front > back) [[unlikely]] {
+            return;
+        }
+        int32_t f = c;
+        if (kHeuristic) {
+            const auto xy = static_cast<uint32_t>(v[0]);
+            f += HexDistance(static_cast<int16_t>(xy), static_cast<int16_t>(xy >> 16), target_x, target_y) *
+                 weight_of_distance;
+        }
+        PlaceInList<kFrontCurrent>(w, front, back, f <= limit, v);
+        w.cost[i] = static_cast<int16_t>(c);
+    };
     // A node inside the grid's border: its neighbourhood is priced first;
     // which of its six steps lower their hex's cost is worked out for all
     // six without a branch on the costs (whose outcomes no predictor
@@ -184,7 +254,7 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
     // are the same whenever they are read within the search. The node's
     // cost is that of its hex, in 0..32767 (a node of another cost is
     // stale, and the known costs are never negative).
-    const auto expand_inner = [&](const TTakenNode& n, int32_t i0) __attribute__((always_inline)) {
+    const auto expand_inner = [&](const TTakenNode& n, intptr_t i0) __attribute__((always_inline)) {
         const int32_t r0 = RowIndex(n.x, n.y);
         if (ready[r0] != ready_round) [[unlikely]]
             PriceNeighbourhood(w, u, n.x, n.y);
@@ -215,8 +285,9 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
             gather.template operator()<4>();
             gather.template operator()<5>();
             k = _mm_max_epi16(k, zero);
-            const __m128i bound = _mm_set1_epi16(static_cast<int16_t>(n.cost + 25));
-            const __m128i c = _mm_adds_epu16(p, _mm_set1_epi16(static_cast<int16_t>(n.cost)));
+            const __m128i cost = _mm_set1_epi16(static_cast<int16_t>(n.cost));
+            const __m128i bound = _mm_add_epi16(cost, _mm_set1_epi16(25));
+            const __m128i c = _mm_adds_epu16(p, cost);
             _mm_store_si128(reinterpret_cast<__m128i*>(costs), c);
             // max(c, bound), then whether the known cost is above it; lanes 6
             // and 7 hold known cost 0.
@@ -242,23 +313,25 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
         }
 #endif
         if (lower == 0) return;
-        const int32_t scale = PlanMoveScale(n.plan, min_plan, false);
+        const TStepNode* const steps = kStepNodes.rank[ScaleRank(PlanMoveScale(n.plan, min_plan, false))];
+        // The node's packed x and y and its plan; facing, gear and cost 0.
+        const TNodeBits from = TNodeBits{n.xy, static_cast<uint32_t>(n.plan)};
         do {
             const int32_t s = __builtin_ctz(lower);
             lower &= lower - 1;
-            const TFlatStepOf& st = kOrderedSteps.step[s];
-            offer(n.xy + static_cast<uint32_t>(st.xy), i0 + st.flat, costs[s], n.plan + scale * st.move);
+            const int32_t c = costs[s];
+            offer_node(StepNode(from, steps[s], c), i0 + kStepFlat[static_cast<size_t>(s)], c);
         } while (lower != 0);
     };
     // A node on the grid's border: each step tested on its own, its
     // block priced when first asked for.
-    const auto expand_border = [&](const TTakenNode& n, int32_t i0) {
+    const auto expand_border = [&](const TTakenNode& n, intptr_t i0) {
         const int32_t bound = n.cost + 25;
         for (int32_t s = 0; s < 6; ++s) {
             const TFlatStepOf& st = kOrderedSteps.step[s];
             const int32_t x = n.x + st.dx, y = n.y + st.dy;
             if (!InSearchGrid(x, y)) continue;
-            const int32_t i = i0 + st.flat;
+            const auto i = static_cast<int32_t>(i0 + st.flat);
             const int32_t known = w.cost[i];
             if (known <= bound) continue;
             const int32_t b = BlockOf(x, y);
@@ -279,8 +352,8 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
             break;
         }
         if (!TakeFreshFromList<kFrontCurrent>(w, front, back, n, state_of)) break;
-        if (observer != nullptr) observer(u, n.x, n.y, 0, 0, n.cost);
-        const int32_t i0 = FlatIndex(n.x, n.y);
+        if (kObserved) observer(u, n.x, n.y, 0, 0, n.cost);
+        const intptr_t i0 = FlatIndex(n.x, n.y);
         // Every neighbour of a hex off the grid's border lies in the grid.
         const bool inner = static_cast<uint32_t>(n.x - 1) < static_cast<uint32_t>(kSearchColumns - 2) &&
                            static_cast<uint32_t>(n.y - 1) < static_cast<uint32_t>(kSearchRows - 2) && n.cost >= 0;
@@ -304,13 +377,15 @@ void BeginFlatSweeps() { flat_memo.Begin(); }
 
 void SweepFlat(tsearchwork& w, tjednotka* u, int32_t limit, bool heuristic, TExpansionObserver observer) {
     if (flat_memo.blocks.empty()) flat_memo.Begin();
-    if (w.current_front) {
-        if (heuristic) SweepFlatIn<true, true>(w, u, limit, observer);
-        else SweepFlatIn<true, false>(w, u, limit, observer);
-    } else {
-        if (heuristic) SweepFlatIn<false, true>(w, u, limit, observer);
-        else SweepFlatIn<false, false>(w, u, limit, observer);
-    }
+    // The variant is a constant of the instance: which list is current,
+    // whether the heuristic is on and whether an observer watches (only
+    // the benchmarks' watch does).
+    using TSweep = void (*)(tsearchwork&, tjednotka*, int32_t, TExpansionObserver);
+    static constexpr TSweep kSweeps[8] = {
+        SweepFlatIn<false, false, false>, SweepFlatIn<false, false, true>, SweepFlatIn<false, true, false>,
+        SweepFlatIn<false, true, true>,   SweepFlatIn<true, false, false>, SweepFlatIn<true, false, true>,
+        SweepFlatIn<true, true, false>,   SweepFlatIn<true, true, true>};
+    kSweeps[(w.current_front ? 4 : 0) + (heuristic ? 2 : 0) + (observer != nullptr ? 1 : 0)](w, u, limit, observer);
 }
 
 } // namespace korv

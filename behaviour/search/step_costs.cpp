@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "behaviour/search/search_work.h"
 #include "world/geometry/hex.h"
@@ -75,7 +76,35 @@ void StepCostsFlatRow(const tsearchwork& w, const tjednotka* u, int32_t y, int32
         __builtin_prefetch(c);
         __builtin_prefetch(c + 15);
     }
+#if defined(__SSE2__)
+    // A hex without an object on it adds no price: its six prices are its
+    // move costs, a cost of 0 written as `blocked`, stored 16 bytes at once
+    // (the last four over the next hex's first prices, written after it)
+    // but at the last hex. A hex with an object is priced in full.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i blocks = _mm_set1_epi16(static_cast<int16_t>(blocked));
+    for (int32_t x = xa; x < xb; ++x) {
+        const thexcell& h = row[x];
+        uint16_t(&prices)[6] = out[x - x0].price;
+        if (h.unit != nullptr || !HumanMayEnter(h)) {
+            StepCostsFlatOn(w, u, &h, prices, blocked);
+            continue;
+        }
+        const __m128i c = MoveCostsInto(h);
+        const __m128i none = _mm_cmpeq_epi16(c, zero);
+        const __m128i v = _mm_or_si128(_mm_andnot_si128(none, c), _mm_and_si128(none, blocks));
+        if (x + 1 < xb) {
+            static_assert(sizeof(TFlatPrices) == 12);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(prices), v);
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(prices), v);
+            const auto high = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+            std::memcpy(prices + 4, &high, sizeof high);
+        }
+    }
+#else
     for (int32_t x = xa; x < xb; ++x) StepCostsFlatOn(w, u, row + x, out[x - x0].price, blocked);
+#endif
 }
 
 int32_t StepCostVehicle(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t d) {
