@@ -64,11 +64,25 @@ tjednotka* FindAdjacent(const tjednotka* o, bool (*test)(const tjednotka* n, con
     return found;
 }
 
+// Whether this tick is the object's own among every four (the tick and the
+// object's number alike modulo 4); with both not negative their low bits
+// tell it.
+bool OwnQuarterTick(const tjednotka* o) {
+    const int32_t t = GameTick, n = o->number;
+    if (t >= 0 && n >= 0) return ((t ^ n) & 3) == 0;
+    return t % 4 == n % 4;
+}
+
+[[gnu::noinline]] bool AttackerStillAttacks(const tjednotka* o) {
+    const tjednotka* a = GetObjectByNumber(o->last_attacker);
+    return a != nullptr && a->placed != 0 && (a->attack_target == o || a->action_target == o);
+}
+
 } // namespace
 
 bool HasValidAttacker(tjednotka* o) {
-    const tjednotka* a = o->last_attacker > 0 ? GetObjectByNumber(o->last_attacker) : nullptr;
-    if (a != nullptr && a->placed != 0 && (a->attack_target == o || a->action_target == o)) return true;
+    // Most objects were never attacked, or their attacker is forgotten.
+    if (o->last_attacker > 0 && AttackerStillAttacks(o)) return true;
     o->last_attacker = -1;
     return false;
 }
@@ -94,6 +108,46 @@ tjednotka* FindAdjacentDepot(const tjednotka* o) {
         return n != u && n->kind == kKindBuilding && n->side == u->side && IsDepot(n) && n != u->transport;
     });
 }
+
+namespace {
+
+// The guard's counter when it stands away from its post or guards an object.
+[[gnu::noinline]] void GuardAway(tjednotka* o) {
+    if (o->goal_x < 0) {
+        const tjednotka* q = o->goal_y >= 1 ? GetObjectByNumber(o->goal_y) : nullptr;
+        if (q == nullptr || q->placed == 0 || o->kind != kKindHuman || InsideSomething(o)) return;
+        ++o->remember1; // the guard counter
+        if (o->remember1 <= micrologic.homesickness_delay) return;
+        o->remember1 = 0;
+        OrderOnObject(o, q->kind == kKindVehicle ? 'E' : q->kind == kKindBuilding ? 'e' : 'M', q);
+        return;
+    }
+    ++o->remember1; // the guard counter
+    if (o->remember1 <= micrologic.homesickness_delay) return;
+    const thexcell* c = HexAt(o->goal_x, o->goal_y);
+    const tjednotka* holder = c != nullptr ? c->unit : nullptr;
+    if (holder != nullptr && holder != o && holder->unitmode != 0 && holder->goal_x != -1 &&
+        HexDistance(holder->goal_x, holder->goal_y, o->goal_x, o->goal_y) <= 2) {
+        o->remember1 /= 2;
+        return;
+    }
+    o->remember1 = 0;
+    torder* t = OwnOrder(o, 'a');
+    t->p1 = o->goal_x;
+    t->p2 = o->goal_y;
+}
+
+// A held unit near its post (most of them) only resets its counter.
+[[gnu::always_inline]] inline void Guard(tjednotka* o) {
+    if (o->unitmode == 0 || (o->orders != nullptr && o->plan_flag != 0) || o->activity >= 9 ||
+        (o->goal_x >= 0 && HexDistance(o->x, o->y, o->goal_x, o->goal_y) <= micrologic.homesickness_distance)) {
+        o->remember1 = 0;
+        return;
+    }
+    GuardAway(o);
+}
+
+} // namespace
 
 void IdleBehaviour(tjednotka* o) {
     if (o->orders == nullptr) {
@@ -125,9 +179,9 @@ void IdleBehaviour(tjednotka* o) {
         FinishOrder(o, false);
         o->plan = 0;
     }
-    GuardBehaviour(o);
+    Guard(o);
     if (o->orders != nullptr) return;
-    if (GameTick % 4 != o->number % 4) return;
+    if (!OwnQuarterTick(o)) return;
     if (tclovek* h = AsHuman(o)) {
         if (h->inside == nullptr) HumanIdle(h);
     } else if (tvehicle* v = AsVehicle(o)) {
@@ -160,38 +214,7 @@ bool AutomaticAction(tjednotka* o) {
     return false;
 }
 
-void GuardBehaviour(tjednotka* o) {
-    if (o->unitmode == 0 || (o->orders != nullptr && o->plan_flag != 0) || o->activity >= 9) {
-        o->remember1 = 0;
-        return;
-    }
-    if (o->goal_x < 0) {
-        const tjednotka* q = o->goal_y >= 1 ? GetObjectByNumber(o->goal_y) : nullptr;
-        if (q == nullptr || q->placed == 0 || o->kind != kKindHuman || InsideSomething(o)) return;
-        ++o->remember1; // the guard counter
-        if (o->remember1 <= micrologic.homesickness_delay) return;
-        o->remember1 = 0;
-        OrderOnObject(o, q->kind == kKindVehicle ? 'E' : q->kind == kKindBuilding ? 'e' : 'M', q);
-        return;
-    }
-    if (HexDistance(o->x, o->y, o->goal_x, o->goal_y) <= micrologic.homesickness_distance) {
-        o->remember1 = 0;
-        return;
-    }
-    ++o->remember1; // the guard counter
-    if (o->remember1 <= micrologic.homesickness_delay) return;
-    const thexcell* c = HexAt(o->goal_x, o->goal_y);
-    const tjednotka* holder = c != nullptr ? c->unit : nullptr;
-    if (holder != nullptr && holder != o && holder->unitmode != 0 && holder->goal_x != -1 &&
-        HexDistance(holder->goal_x, holder->goal_y, o->goal_x, o->goal_y) <= 2) {
-        o->remember1 /= 2;
-        return;
-    }
-    o->remember1 = 0;
-    torder* t = OwnOrder(o, 'a');
-    t->p1 = o->goal_x;
-    t->p2 = o->goal_y;
-}
+void GuardBehaviour(tjednotka* o) { Guard(o); }
 
 void AutoActionByKind(tjednotka* o) {
     if (tclovek* h = AsHuman(o)) HumanAutoAction(h);

@@ -904,6 +904,28 @@ bool MayStayOnMap(const tjednotka* o) {
     return h != nullptr && h->inside == nullptr && IsPlacementSettled(o);
 }
 
+// The head order of an object that is left with one and without an
+// activity after its idle behaviour.
+[[gnu::noinline]] void ExecuteHeadOrder(tjednotka* o) {
+    if (!PreConvert(o) || o->orders == nullptr) return;
+    const bool path = Instant(o) == Flow::Path && !IsBuildingObj(o);
+    const bool waits = path && o->plan == 0 && Searchcredits < 0;
+    const bool may_lift = o->placed != 0 && o->number >= 1 && o->number <= kMaxObjects && !waits &&
+                          (path || (o->activity == 0 && o->plan > 0));
+    // The search takes the unit off the map and puts it back after its
+    // step has started. A unit whose job order ends without a path stays:
+    // putting it back would leave the map and the unit as they were.
+    const TEmptyJobChoice empty(may_lift && path && MayStayOnMap(o) ? o : nullptr, micrologic.max_job);
+    const bool lift = may_lift && !empty.Empty();
+    if (lift) RemoveUnitFromMap(o, false);
+    if (path) PathStage(o);
+    if (o->orders != nullptr || o->plan > 0) StartStep(o);
+    // A human that went into a building or vehicle on the way stays off the
+    // map: putting it back would write it over its container's hex.
+    const tclovek* h = AsHuman(o);
+    if (lift && (h == nullptr || h->inside == nullptr)) PlaceUnitOnMap(o, false);
+}
+
 } // namespace
 
 void ExecuteOrders(tjednotka* o) {
@@ -926,23 +948,7 @@ void ExecuteOrders(tjednotka* o) {
         o->expire_value = 0;
         return;
     }
-    if (!PreConvert(o) || o->orders == nullptr) return;
-    const bool path = Instant(o) == Flow::Path && !IsBuildingObj(o);
-    const bool waits = path && o->plan == 0 && Searchcredits < 0;
-    const bool may_lift = o->placed != 0 && o->number >= 1 && o->number <= kMaxObjects && !waits &&
-                          (path || (o->activity == 0 && o->plan > 0));
-    // The search takes the unit off the map and puts it back after its
-    // step has started. A unit whose job order ends without a path stays:
-    // putting it back would leave the map and the unit as they were.
-    const TEmptyJobChoice empty(may_lift && path && MayStayOnMap(o) ? o : nullptr, micrologic.max_job);
-    const bool lift = may_lift && !empty.Empty();
-    if (lift) RemoveUnitFromMap(o, false);
-    if (path) PathStage(o);
-    if (o->orders != nullptr || o->plan > 0) StartStep(o);
-    // A human that went into a building or vehicle on the way stays off the
-    // map: putting it back would write it over its container's hex.
-    const tclovek* h = AsHuman(o);
-    if (lift && (h == nullptr || h->inside == nullptr)) PlaceUnitOnMap(o, false);
+    ExecuteHeadOrder(o);
 }
 
 void TOrderStages::ExecuteOrders(tjednotka* o) { korv::ExecuteOrders(o); }

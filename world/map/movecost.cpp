@@ -333,7 +333,7 @@ const std::array<TSlopeClimbs, 256>& SlopeClimbTable() {
 #if defined(__SSE2__)
 // The climbs of directions 0..5 in bytes 0..5; `most` gets the steepest
 // parts, byte 12 that of direction 6.
-__m128i ClimbBytes(const thexcell* const around[7], __m128i& most) {
+[[gnu::always_inline]] inline __m128i ClimbBytes(const thexcell* const around[7], __m128i& most) {
     const std::array<TSlopeClimbs, 256>& table = SlopeClimbTable();
     __m128i m = _mm_setzero_si128();
     for (int d = 0; d < 6; ++d)
