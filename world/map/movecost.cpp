@@ -336,6 +336,7 @@ const std::array<TSlopeClimbs, 256>& SlopeClimbTable() {
 [[gnu::always_inline]] inline __m128i ClimbBytes(const thexcell* const around[7], __m128i& most) {
     const std::array<TSlopeClimbs, 256>& table = SlopeClimbTable();
     __m128i m = _mm_setzero_si128();
+#pragma GCC unroll 6
     for (int d = 0; d < 6; ++d)
         if (around[d] != nullptr)
             m = _mm_max_epu8(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(table[around[d]->slope].v)));
@@ -416,6 +417,7 @@ void AllStepIndicesInside(thexcell* h, const thexcell* const around[7]) {
         return;
     }
     int32_t sum = 0;
+#pragma GCC unroll 7
     for (int d = 0; d <= 6; ++d) {
         if (around[d]->surface == 64) {
             for (int32_t k = 0; k <= 6; ++k) h->step[k] = kBlockedStep;
@@ -520,10 +522,12 @@ void RefreshTerrainRings(int32_t x, int32_t y, int32_t n) {
             for (int32_t c = first; c <= last; ++c) ComputeHexStepIndices(c, r);
             continue;
         }
+        thexcell* const rows[3] = {MapRows[r - 1], MapRows[r], MapRows[r + 1]};
         for (int32_t c = first; c <= last; ++c) {
-            thexcell* h = &Hex(c, r);
+            thexcell* h = &rows[1][c];
             const thexcell* around[7];
-            for (int d = 0; d < 6; ++d) around[d] = &Hex(c + HexDirX[d], r + HexDirY[d]);
+#pragma GCC unroll 6
+            for (int d = 0; d < 6; ++d) around[d] = &rows[1 + HexDirY[d]][c + HexDirX[d]];
             around[6] = h;
             AllStepIndicesInside(h, around);
         }
