@@ -376,7 +376,6 @@ void OccupantWork(tbuilding* b, int32_t class_type) {
 
 // The tick work of the current activity; false when the update ended inside it.
 bool ActivityTick(tjednotka* o) {
-    TUnitStageHooks& st = UnitStageHooks();
     const int32_t a = o->activity;
     tbuilding* b = AsBuilding(o);
     if (a > 60) {
@@ -400,13 +399,14 @@ bool ActivityTick(tjednotka* o) {
         case 14:
             if (++o->act_progress == 1 && o->action_target != nullptr) {
                 tjednotka* t = o->action_target;
-                st.HealStep(o, t);
+                UnitStageHooks().HealStep(o, t);
                 t->healer = o;
                 if (t->orders == nullptr && (o->orders != nullptr || t->life <= 500)) t->plan = 0;
             }
             break;
         case 15:
-            if (++o->act_progress == 1 && o->action_target != nullptr) st.RepairVehicleStep(o, o->action_target);
+            if (++o->act_progress == 1 && o->action_target != nullptr)
+                UnitStageHooks().RepairVehicleStep(o, o->action_target);
             break;
         case 16:
             if (tclovek* h = AsHuman(o)) RiseTick(h); else ++o->act_progress;
@@ -414,18 +414,18 @@ bool ActivityTick(tjednotka* o) {
         case 18:
             if (b != nullptr && b->act_progress < b->act_duration && b->mason != nullptr) {
                 if (b->mason->act_progress > 24) b->mason->act_progress = 0;
-                if (b->mason->act_progress == 1) st.ConstructStep(b->mason, b);
+                if (b->mason->act_progress == 1) UnitStageHooks().ConstructStep(b->mason, b);
             }
             break;
         case 19:
-            if (++o->act_progress == 1) st.ConstructStep(o, o->action_target);
+            if (++o->act_progress == 1) UnitStageHooks().ConstructStep(o, o->action_target);
             break;
         case 20:
             ++o->act_progress;
             if (tjednotka* t = o->action_target) {
                 if ((o->act_progress == 1 && t->life < t->max_life) ||
                     (o->act_progress == o->act_duration - 1 && t->life == t->max_life))
-                    st.RepairBuildingStep(o, t);
+                    UnitStageHooks().RepairBuildingStep(o, t);
             }
             break;
         case 21: o->state = 4; ++o->act_progress; break;
@@ -435,7 +435,7 @@ bool ActivityTick(tjednotka* o) {
         case 24:
             if (o->act_progress == o->act_duration - 2) RebuildStatusMarks();
             if (o->act_progress < o->act_duration - 1) ++o->act_progress;
-            if (GameTick % 10 == 0 && st.FinishVehicleProduction(o)) {
+            if (GameTick % 10 == 0 && UnitStageHooks().FinishVehicleProduction(o)) {
                 o->act_progress = o->act_duration;
                 RebuildStatusMarks();
             }
@@ -504,13 +504,12 @@ void UpdateUnit(pjednotka o) {
     if (o == nullptr) return;
     BeginObjectUpdate(o);
     DeferredDestroyNumber = 0;
-    TUnitInterfaceHooks& ui = UnitInterfaceHooks();
     if (o->selected != 0 && o->side != LocalSide && LocalSide != 0 && o->seen_by[GetVisionSlot(LocalSide)] == 0 &&
         !ObserverMode())
-        ui.SetUnitSelected(o, false);
-    if (o->selected == 1 && ui.SelectionLeader() == nullptr && ui.SingleSelection() == nullptr &&
-        IsCommandable(o) && IsReady(o))
-        ui.SetSelectionLeader(o);
+        UnitInterfaceHooks().SetUnitSelected(o, false);
+    if (o->selected == 1 && UnitInterfaceHooks().SelectionLeader() == nullptr &&
+        UnitInterfaceHooks().SingleSelection() == nullptr && IsCommandable(o) && IsReady(o))
+        UnitInterfaceHooks().SetSelectionLeader(o);
     tclovek* h = AsHuman(o);
     tvehicle* v = AsVehicle(o);
     if (h != nullptr && h->stun_time > 0) --h->stun_time;
@@ -535,7 +534,7 @@ void UpdateUnit(pjednotka o) {
         o->orders->code != 'H' && !GetSideGameOption(o->side, GO_PermanentStandGround)) {
         o->unitmode = 1;
         if (ready) o->state = 3;
-        if (o->selected != 0) ui.RefreshCommandPanel();
+        if (o->selected != 0) UnitInterfaceHooks().RefreshCommandPanel();
     }
     if (IsVehicleType2(o)) o->unitmode = 0;
     if ((o->last_attacker > 0 && GetObjectByNumber(o->last_attacker) == nullptr) ||

@@ -283,6 +283,7 @@ void ComputeHexSurface(int32_t x, int32_t y) {
     int32_t gx, gy;
     HexToGraphicHex(x, y, gx, gy);
     int32_t density = 0, growth = 0;
+#pragma GCC unroll 7
     for (int d = 0; d <= 6; ++d) {
         const tgraphichex& n = Node(gx + HexDirX[d], gy + HexDirY[d]);
         const int32_t w = d == 6 ? 3 : 1;

@@ -401,15 +401,9 @@ void destroy_unit_structure(pjednotka o) {
     }
 }
 
-void BeginObjectUpdate(const tjednotka* o) { UpdatingObjectNumber = o != nullptr ? o->number : 0; }
-
-void EndObjectUpdate() {
-    const int32_t n = UpdatingObjectNumber;
-    UpdatingObjectNumber = 0;
-    if (n != 0 && DeferredDestroyNumber == n) {
-        DeferredDestroyNumber = 0;
-        if (pjednotka o = GetObjectByNumber(n)) destroy_unit(o, true);
-    }
+void DestroyDeferredObject(int32_t number) {
+    DeferredDestroyNumber = 0;
+    if (pjednotka o = GetObjectByNumber(number)) destroy_unit(o, true);
 }
 
 } // namespace korv
