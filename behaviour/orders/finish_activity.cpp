@@ -387,6 +387,12 @@ void MakeIdle(tjednotka* o) {
 
 void FinishActivity(tjednotka* o) {
     const int32_t a = o->activity;
+    // A wait (the most frequent end: every unit that waits for search
+    // credits ends one each tick) has nothing to finish but becoming idle.
+    if (a == 9) {
+        MakeIdle(o);
+        return;
+    }
     tbuilding* b = AsBuilding(o);
     tvehicle* v = AsVehicle(o);
     tclovek* h = AsHuman(o);
