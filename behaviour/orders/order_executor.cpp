@@ -684,12 +684,26 @@ void StartStep(tjednotka* o) {
 
 } // namespace
 
+namespace {
+
+// A move on its own or before a repeated order.
+bool MoveOrderValid(const torder* t) { return t->next == nullptr || t->next->repeat != 0; }
+
+// IsOrderValid with the own job and move orders answered inline: every
+// searching unit asks for them in every tick.
+bool HeadOrderValid(tjednotka* o) {
+    const torder* t = o->orders;
+    if (t->code == '~' || t->code == '^') return MoveOrderValid(t);
+    return IsOrderValid(o);
+}
+
+} // namespace
+
 bool IsOrderValid(tjednotka* o) {
     torder* t = o->orders;
     if (t == nullptr) return true;
     const char c = t->code;
-    // The own job order first: every searching unit asks it in every tick.
-    if (c == '~' || c == '^') return t->next == nullptr || t->next->repeat != 0;
+    if (c == '~' || c == '^') return MoveOrderValid(t);
     const bool building = IsBuildingObj(o);
     // The target is read by the orders that name one.
     const auto target = [t] { return GetObjectByNumber(t->p3); };
@@ -922,14 +936,6 @@ bool MayStayOnMap(const tjednotka* o) {
 // The head order of an object that is left with one and without an
 // activity after its idle behaviour.
 [[gnu::noinline]] void ExecuteHeadOrder(tjednotka* o) {
-    // A unit's move without a plan while the tick's search credits are
-    // spent (most of a big fight's units in most ticks): the move codes are
-    // not converted and go to the path stage, which makes the unit wait
-    // for a tick; the unit stays on the map.
-    if (IsMoveCode(o->orders->code) && !IsBuildingObj(o) && o->plan == 0 && Searchcredits < 0) {
-        WaitForSearchCredits(o);
-        return;
-    }
     if (!PreConvert(o) || o->orders == nullptr) return;
     const bool path = Instant(o) == Flow::Path && !IsBuildingObj(o);
     const bool waits = path && o->plan == 0 && Searchcredits < 0;
@@ -953,7 +959,7 @@ bool MayStayOnMap(const tjednotka* o) {
 
 void ExecuteOrders(tjednotka* o) {
     g_search_result = 0;
-    while (o->orders != nullptr && !IsOrderValid(o)) {
+    while (o->orders != nullptr && !HeadOrderValid(o)) {
         o->plan = 0;
         o->expire_value = 0;
         if (o->orders->repeat != 0) {
@@ -969,6 +975,14 @@ void ExecuteOrders(tjednotka* o) {
     OrderExecutorHooks().IdleBehaviour(o);
     if (o->orders == nullptr || o->activity != 0) {
         o->expire_value = 0;
+        return;
+    }
+    // A unit's move without a plan while the tick's search credits are
+    // spent (most of a big fight's units in most ticks): the move codes are
+    // not converted and go to the path stage, which makes the unit wait
+    // for a tick; the unit stays on the map.
+    if (IsMoveCode(o->orders->code) && !IsBuildingObj(o) && o->plan == 0 && Searchcredits < 0) {
+        WaitForSearchCredits(o);
         return;
     }
     ExecuteHeadOrder(o);
