@@ -147,11 +147,30 @@ namespace {
     GuardAway(o);
 }
 
+// The automatic action, inline in the idle behaviour that asks it of
+// every idle unit in every tick.
+[[gnu::always_inline]] inline void Automatic(tjednotka* o) {
+    // Buildings act on their own through the weapon pass only: a stopped
+    // one takes up no search and no attack order here.
+    if (o->kind == kKindBuilding) return;
+    tclovek* h = AsHuman(o);
+    if (h != nullptr && h->class_ == 13) {
+        FleeFromEnemies(h);
+        return;
+    }
+    const bool free = o->unitmode == 0 || InsideSomething(o) || HasValidAttacker(o);
+    if (!free) {
+        if (o->act_progress % 20 == 0 && o->orders == nullptr && !HasWeapon49(o) && !IsAnimal(o)) OwnOrder(o, '~');
+    } else if (o->act_progress % 15 == 0) {
+        AutoActionByKind(o);
+    }
+}
+
 } // namespace
 
 void IdleBehaviour(tjednotka* o) {
     if (o->orders == nullptr) {
-        AutomaticAction(o);
+        Automatic(o);
         if (o->orders != nullptr || o->activity != 0) return;
     }
     if (o->serve_request != nullptr && !InsideSomething(o)) {
@@ -167,7 +186,7 @@ void IdleBehaviour(tjednotka* o) {
         }
     }
     if (HeadCode(o) == '4') {
-        AutomaticAction(o);
+        Automatic(o);
         return;
     }
     if (HeadCode(o) == '>' && (o->serve_request == nullptr || o->serve_request->requester == nullptr)) {
@@ -197,20 +216,7 @@ void IdleBehaviour(tjednotka* o) {
 }
 
 bool AutomaticAction(tjednotka* o) {
-    // Buildings act on their own through the weapon pass only: a stopped
-    // one takes up no search and no attack order here.
-    if (o->kind == kKindBuilding) return false;
-    tclovek* h = AsHuman(o);
-    if (h != nullptr && h->class_ == 13) {
-        FleeFromEnemies(h);
-        return false;
-    }
-    const bool free = o->unitmode == 0 || InsideSomething(o) || HasValidAttacker(o);
-    if (!free) {
-        if (o->act_progress % 20 == 0 && o->orders == nullptr && !HasWeapon49(o) && !IsAnimal(o)) OwnOrder(o, '~');
-    } else if (o->act_progress % 15 == 0) {
-        AutoActionByKind(o);
-    }
+    Automatic(o);
     return false;
 }
 

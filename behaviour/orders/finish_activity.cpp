@@ -378,19 +378,23 @@ void BeginActivity(tjednotka* o, int32_t activity, int32_t progress, int32_t dur
     o->act_flag = 1;
 }
 
-void MakeIdle(tjednotka* o) {
+namespace {
+[[gnu::always_inline]] inline void Idle(tjednotka* o) {
     o->activity = 0;
     o->act_progress = 0;
     o->act_flag = 1;
     o->state = o->unitmode != 0 && o->kind != kKindBuilding && IsReady(o) ? 3 : 4;
 }
+} // namespace
+
+void MakeIdle(tjednotka* o) { Idle(o); }
 
 void FinishActivity(tjednotka* o) {
     const int32_t a = o->activity;
     // A wait (the most frequent end: every unit that waits for search
     // credits ends one each tick) has nothing to finish but becoming idle.
     if (a == 9) {
-        MakeIdle(o);
+        Idle(o);
         return;
     }
     tbuilding* b = AsBuilding(o);
