@@ -80,12 +80,16 @@ bool OwnQuarterTick(const tjednotka* o) {
 
 } // namespace
 
-bool HasValidAttacker(tjednotka* o) {
+namespace {
+[[gnu::always_inline]] inline bool ValidAttacker(tjednotka* o) {
     // Most objects were never attacked, or their attacker is forgotten.
     if (o->last_attacker > 0 && AttackerStillAttacks(o)) return true;
     o->last_attacker = -1;
     return false;
 }
+} // namespace
+
+bool HasValidAttacker(tjednotka* o) { return ValidAttacker(o); }
 
 tjednotka* FindWoundedNeighbour(const tjednotka* o) {
     return FindFriendNeighbour(o, [](const tjednotka* n, const tjednotka*) { return IsWoundedLiving(n); });
@@ -158,7 +162,7 @@ namespace {
         FleeFromEnemies(h);
         return;
     }
-    const bool free = o->unitmode == 0 || InsideSomething(o) || HasValidAttacker(o);
+    const bool free = o->unitmode == 0 || InsideSomething(o) || ValidAttacker(o);
     if (!free) {
         if (o->act_progress % 20 == 0 && o->orders == nullptr && !HasWeapon49(o) && !IsAnimal(o)) OwnOrder(o, '~');
     } else if (o->act_progress % 15 == 0) {
