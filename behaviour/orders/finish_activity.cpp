@@ -389,14 +389,11 @@ namespace {
 
 void MakeIdle(tjednotka* o) { Idle(o); }
 
-void FinishActivity(tjednotka* o) {
+namespace {
+
+// Every end but a wait's.
+[[gnu::noinline]] void FinishOtherActivity(tjednotka* o) {
     const int32_t a = o->activity;
-    // A wait (the most frequent end: every unit that waits for search
-    // credits ends one each tick) has nothing to finish but becoming idle.
-    if (a == 9) {
-        Idle(o);
-        return;
-    }
     tbuilding* b = AsBuilding(o);
     tvehicle* v = AsVehicle(o);
     tclovek* h = AsHuman(o);
@@ -520,6 +517,18 @@ void FinishActivity(tjednotka* o) {
     default: break;
     }
     MakeIdle(o);
+}
+
+} // namespace
+
+void FinishActivity(tjednotka* o) {
+    // A wait (the most frequent end: every unit that waits for search
+    // credits ends one each tick) has nothing to finish but becoming idle.
+    if (o->activity == 9) {
+        Idle(o);
+        return;
+    }
+    FinishOtherActivity(o);
 }
 
 bool FinishVehicleProduction(tjednotka* factory) {

@@ -872,7 +872,7 @@ void AttackFromInside(tclovek* h, int32_t x, int32_t y, tjednotka* target) {
 
 } // namespace
 
-void ExecuteInsideOrders(tclovek* h) {
+[[gnu::noinline]] void ExecuteInsideOrders(tclovek* h) {
     torder* t = h->orders;
     if (t == nullptr) {
         const int32_t bc = BuildingClassOf(h->inside);
