@@ -12,9 +12,10 @@ TUnitInterfaceHooks default_interface;
 TAnimalStages default_stages;
 TUnitAiHooks default_ai;
 TUnitInterfaceHooks* interface_hooks = &default_interface;
-TUnitStageHooks* stage_hooks = &default_stages;
 TUnitAiHooks* ai_hooks = &default_ai;
 } // namespace
+
+TUnitStageHooks* unit_hooks_detail::stage_hooks = &default_stages;
 
 void TUnitInterfaceHooks::PlayExclamation(const tjednotka* o, int32_t exclamation, int32_t event, bool say,
                                           char letter) {
@@ -26,8 +27,9 @@ void TUnitInterfaceHooks::PlayNatureSound(const tjednotka* o) { ObjectSoundHooks
 
 TUnitInterfaceHooks& UnitInterfaceHooks() { return *interface_hooks; }
 void SetUnitInterfaceHooks(TUnitInterfaceHooks* hooks) { interface_hooks = hooks != nullptr ? hooks : &default_interface; }
-TUnitStageHooks& UnitStageHooks() { return *stage_hooks; }
-void SetUnitStageHooks(TUnitStageHooks* hooks) { stage_hooks = hooks != nullptr ? hooks : &default_stages; }
+void SetUnitStageHooks(TUnitStageHooks* hooks) {
+    unit_hooks_detail::stage_hooks = hooks != nullptr ? hooks : &default_stages;
+}
 TUnitAiHooks& UnitAiHooks() { return *ai_hooks; }
 void SetUnitAiHooks(TUnitAiHooks* hooks) { ai_hooks = hooks != nullptr ? hooks : &default_ai; }
 

@@ -96,7 +96,11 @@ public:
 
 TUnitInterfaceHooks& UnitInterfaceHooks();
 void SetUnitInterfaceHooks(TUnitInterfaceHooks* hooks);
-TUnitStageHooks& UnitStageHooks();
+namespace unit_hooks_detail {
+extern TUnitStageHooks* stage_hooks; // never nil: SetUnitStageHooks puts the defaults back
+} // namespace unit_hooks_detail
+// Asked several times for every unit in every tick: inline.
+inline TUnitStageHooks& UnitStageHooks() { return *unit_hooks_detail::stage_hooks; }
 void SetUnitStageHooks(TUnitStageHooks* hooks);
 
 } // namespace korv

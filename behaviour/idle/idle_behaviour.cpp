@@ -64,14 +64,32 @@ tjednotka* FindAdjacent(const tjednotka* o, bool (*test)(const tjednotka* n, con
     return found;
 }
 
+// Whether this tick is the object's own among every four (the tick and the
+// object's number alike modulo 4); with both not negative their low bits
+// tell it.
+bool OwnQuarterTick(const tjednotka* o) {
+    const int32_t t = GameTick, n = o->number;
+    if (t >= 0 && n >= 0) return ((t ^ n) & 3) == 0;
+    return t % 4 == n % 4;
+}
+
+[[gnu::noinline]] bool AttackerStillAttacks(const tjednotka* o) {
+    const tjednotka* a = GetObjectByNumber(o->last_attacker);
+    return a != nullptr && a->placed != 0 && (a->attack_target == o || a->action_target == o);
+}
+
 } // namespace
 
-bool HasValidAttacker(tjednotka* o) {
-    const tjednotka* a = o->last_attacker > 0 ? GetObjectByNumber(o->last_attacker) : nullptr;
-    if (a != nullptr && a->placed != 0 && (a->attack_target == o || a->action_target == o)) return true;
+namespace {
+[[gnu::always_inline]] inline bool ValidAttacker(tjednotka* o) {
+    // Most objects were never attacked, or their attacker is forgotten.
+    if (o->last_attacker > 0 && AttackerStillAttacks(o)) return true;
     o->last_attacker = -1;
     return false;
 }
+} // namespace
+
+bool HasValidAttacker(tjednotka* o) { return ValidAttacker(o); }
 
 tjednotka* FindWoundedNeighbour(const tjednotka* o) {
     return FindFriendNeighbour(o, [](const tjednotka* n, const tjednotka*) { return IsWoundedLiving(n); });
@@ -95,76 +113,10 @@ tjednotka* FindAdjacentDepot(const tjednotka* o) {
     });
 }
 
-void IdleBehaviour(tjednotka* o) {
-    if (o->orders == nullptr) {
-        AutomaticAction(o);
-        if (o->orders != nullptr || o->activity != 0) return;
-    }
-    if (o->serve_request != nullptr && !InsideSomething(o)) {
-        const char c = HeadCode(o);
-        bool follow = o->orders == nullptr || c == '4';
-        if (c == 'Q') {
-            const tjednotka* q = GetObjectByNumber(o->orders->p3);
-            follow = q == nullptr || ObjectDistance(o, q) != 4 || q->activity == 24;
-        }
-        if (follow) {
-            InsertOrderFirst(o, 0)->code = '>';
-            return;
-        }
-    }
-    if (HeadCode(o) == '4') {
-        AutomaticAction(o);
-        return;
-    }
-    if (HeadCode(o) == '>' && (o->serve_request == nullptr || o->serve_request->requester == nullptr)) {
-        ReleaseUnitLink(o);
-        FinishOrder(o, false);
-        o->plan = 0;
-    }
-    if (o->orders != nullptr && o->orders->p3 == o->number) {
-        FinishOrder(o, false);
-        o->plan = 0;
-    }
-    GuardBehaviour(o);
-    if (o->orders != nullptr) return;
-    if (GameTick % 4 != o->number % 4) return;
-    if (tclovek* h = AsHuman(o)) {
-        if (h->inside == nullptr) HumanIdle(h);
-    } else if (tvehicle* v = AsVehicle(o)) {
-        if (IsMountChassis(v)) {
-            MountIdle(v);
-        } else if (v->movement == 7 && v->anim3 > 250) {
-            v->activity = 13;
-            v->act_duration = 20;
-            v->act_progress = 0;
-            v->act_flag = 1;
-        }
-    }
-}
+namespace {
 
-bool AutomaticAction(tjednotka* o) {
-    // Buildings act on their own through the weapon pass only: a stopped
-    // one takes up no search and no attack order here.
-    if (o->kind == kKindBuilding) return false;
-    tclovek* h = AsHuman(o);
-    if (h != nullptr && h->class_ == 13) {
-        FleeFromEnemies(h);
-        return false;
-    }
-    const bool free = o->unitmode == 0 || InsideSomething(o) || HasValidAttacker(o);
-    if (!free) {
-        if (o->act_progress % 20 == 0 && o->orders == nullptr && !HasWeapon49(o) && !IsAnimal(o)) OwnOrder(o, '~');
-    } else if (o->act_progress % 15 == 0) {
-        AutoActionByKind(o);
-    }
-    return false;
-}
-
-void GuardBehaviour(tjednotka* o) {
-    if (o->unitmode == 0 || (o->orders != nullptr && o->plan_flag != 0) || o->activity >= 9) {
-        o->remember1 = 0;
-        return;
-    }
+// The guard's counter when it stands away from its post or guards an object.
+[[gnu::noinline]] void GuardAway(tjednotka* o) {
     if (o->goal_x < 0) {
         const tjednotka* q = o->goal_y >= 1 ? GetObjectByNumber(o->goal_y) : nullptr;
         if (q == nullptr || q->placed == 0 || o->kind != kKindHuman || InsideSomething(o)) return;
@@ -172,10 +124,6 @@ void GuardBehaviour(tjednotka* o) {
         if (o->remember1 <= micrologic.homesickness_delay) return;
         o->remember1 = 0;
         OrderOnObject(o, q->kind == kKindVehicle ? 'E' : q->kind == kKindBuilding ? 'e' : 'M', q);
-        return;
-    }
-    if (HexDistance(o->x, o->y, o->goal_x, o->goal_y) <= micrologic.homesickness_distance) {
-        o->remember1 = 0;
         return;
     }
     ++o->remember1; // the guard counter
@@ -192,6 +140,91 @@ void GuardBehaviour(tjednotka* o) {
     t->p1 = o->goal_x;
     t->p2 = o->goal_y;
 }
+
+// A held unit near its post (most of them) only resets its counter.
+[[gnu::always_inline]] inline void Guard(tjednotka* o) {
+    if (o->unitmode == 0 || (o->orders != nullptr && o->plan_flag != 0) || o->activity >= 9 ||
+        (o->goal_x >= 0 && HexDistance(o->x, o->y, o->goal_x, o->goal_y) <= micrologic.homesickness_distance)) {
+        o->remember1 = 0;
+        return;
+    }
+    GuardAway(o);
+}
+
+// The automatic action, inline in the idle behaviour that asks it of
+// every idle unit in every tick.
+[[gnu::always_inline]] inline void Automatic(tjednotka* o) {
+    // Buildings act on their own through the weapon pass only: a stopped
+    // one takes up no search and no attack order here.
+    if (o->kind == kKindBuilding) return;
+    tclovek* h = AsHuman(o);
+    if (h != nullptr && h->class_ == 13) {
+        FleeFromEnemies(h);
+        return;
+    }
+    const bool free = o->unitmode == 0 || InsideSomething(o) || ValidAttacker(o);
+    if (!free) {
+        if (o->act_progress % 20 == 0 && o->orders == nullptr && !HasWeapon49(o) && !IsAnimal(o)) OwnOrder(o, '~');
+    } else if (o->act_progress % 15 == 0) {
+        AutoActionByKind(o);
+    }
+}
+
+} // namespace
+
+void IdleBehaviour(tjednotka* o) {
+    if (o->orders == nullptr) {
+        Automatic(o);
+        if (o->orders != nullptr || o->activity != 0) return;
+    }
+    if (o->serve_request != nullptr && !InsideSomething(o)) {
+        const char c = HeadCode(o);
+        bool follow = o->orders == nullptr || c == '4';
+        if (c == 'Q') {
+            const tjednotka* q = GetObjectByNumber(o->orders->p3);
+            follow = q == nullptr || ObjectDistance(o, q) != 4 || q->activity == 24;
+        }
+        if (follow) {
+            InsertOrderFirst(o, 0)->code = '>';
+            return;
+        }
+    }
+    if (HeadCode(o) == '4') {
+        Automatic(o);
+        return;
+    }
+    if (HeadCode(o) == '>' && (o->serve_request == nullptr || o->serve_request->requester == nullptr)) {
+        ReleaseUnitLink(o);
+        FinishOrder(o, false);
+        o->plan = 0;
+    }
+    if (o->orders != nullptr && o->orders->p3 == o->number) {
+        FinishOrder(o, false);
+        o->plan = 0;
+    }
+    Guard(o);
+    if (o->orders != nullptr) return;
+    if (!OwnQuarterTick(o)) return;
+    if (tclovek* h = AsHuman(o)) {
+        if (h->inside == nullptr) HumanIdle(h);
+    } else if (tvehicle* v = AsVehicle(o)) {
+        if (IsMountChassis(v)) {
+            MountIdle(v);
+        } else if (v->movement == 7 && v->anim3 > 250) {
+            v->activity = 13;
+            v->act_duration = 20;
+            v->act_progress = 0;
+            v->act_flag = 1;
+        }
+    }
+}
+
+bool AutomaticAction(tjednotka* o) {
+    Automatic(o);
+    return false;
+}
+
+void GuardBehaviour(tjednotka* o) { Guard(o); }
 
 void AutoActionByKind(tjednotka* o) {
     if (tclovek* h = AsHuman(o)) HumanAutoAction(h);

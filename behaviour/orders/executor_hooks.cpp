@@ -16,7 +16,6 @@
 namespace korv {
 namespace {
 TOrderExecutorHooks default_hooks;
-TOrderExecutorHooks* hooks = &default_hooks;
 
 constexpr int32_t kContaminationImpact = 20, kSiberiumChargeImpact = 22;
 constexpr int32_t kContaminationUpgrade = 25;
@@ -63,7 +62,7 @@ bool TOrderExecutorHooks::WanderStep(tjednotka* animal, int32_t chance) {
     return false;
 }
 
-TOrderExecutorHooks& OrderExecutorHooks() { return *hooks; }
-void SetOrderExecutorHooks(TOrderExecutorHooks* h) { hooks = h != nullptr ? h : &default_hooks; }
+TOrderExecutorHooks* executor_hooks_detail::hooks = &default_hooks;
+void SetOrderExecutorHooks(TOrderExecutorHooks* h) { executor_hooks_detail::hooks = h != nullptr ? h : &default_hooks; }
 
 } // namespace korv

@@ -50,7 +50,11 @@ public:
     virtual bool WanderStep(tjednotka* animal, int32_t chance);
 };
 
-TOrderExecutorHooks& OrderExecutorHooks();
+namespace executor_hooks_detail {
+extern TOrderExecutorHooks* hooks; // never nil: SetOrderExecutorHooks puts the defaults back
+} // namespace executor_hooks_detail
+// Asked for every idle unit in every tick: inline.
+inline TOrderExecutorHooks& OrderExecutorHooks() { return *executor_hooks_detail::hooks; }
 void SetOrderExecutorHooks(TOrderExecutorHooks* hooks);
 
 } // namespace korv

@@ -378,14 +378,21 @@ void BeginActivity(tjednotka* o, int32_t activity, int32_t progress, int32_t dur
     o->act_flag = 1;
 }
 
-void MakeIdle(tjednotka* o) {
+namespace {
+[[gnu::always_inline]] inline void Idle(tjednotka* o) {
     o->activity = 0;
     o->act_progress = 0;
     o->act_flag = 1;
     o->state = o->unitmode != 0 && o->kind != kKindBuilding && IsReady(o) ? 3 : 4;
 }
+} // namespace
 
-void FinishActivity(tjednotka* o) {
+void MakeIdle(tjednotka* o) { Idle(o); }
+
+namespace {
+
+// Every end but a wait's.
+[[gnu::noinline]] void FinishOtherActivity(tjednotka* o) {
     const int32_t a = o->activity;
     tbuilding* b = AsBuilding(o);
     tvehicle* v = AsVehicle(o);
@@ -510,6 +517,18 @@ void FinishActivity(tjednotka* o) {
     default: break;
     }
     MakeIdle(o);
+}
+
+} // namespace
+
+void FinishActivity(tjednotka* o) {
+    // A wait (the most frequent end: every unit that waits for search
+    // credits ends one each tick) has nothing to finish but becoming idle.
+    if (o->activity == 9) {
+        Idle(o);
+        return;
+    }
+    FinishOtherActivity(o);
 }
 
 bool FinishVehicleProduction(tjednotka* factory) {

@@ -623,10 +623,16 @@ void Final(tjednotka* o) {
     }
 }
 
+// No credits left in this tick: the unit waits a tick, and the next tick's
+// unit pass begins with the first unit that waited.
+void WaitForSearchCredits(tjednotka* o) {
+    if (NextFirstUnitSlot == 0) NextFirstUnitSlot = o->number;
+    Wait(o, 1, 0, false);
+}
+
 void PathStage(tjednotka* o) {
     if (o->plan == 0 && Searchcredits < 0) {
-        if (NextFirstUnitSlot == 0) NextFirstUnitSlot = o->number;
-        Wait(o, 1, 0, false);
+        WaitForSearchCredits(o);
         return;
     }
     if (o->plan == 0) {
@@ -678,12 +684,29 @@ void StartStep(tjednotka* o) {
 
 } // namespace
 
+namespace {
+
+// A move on its own or before a repeated order.
+bool MoveOrderValid(const torder* t) { return t->next == nullptr || t->next->repeat != 0; }
+
+// IsOrderValid with the own job and move orders answered inline: every
+// searching unit asks for them in every tick.
+bool HeadOrderValid(tjednotka* o) {
+    const torder* t = o->orders;
+    if (t->code == '~' || t->code == '^') return MoveOrderValid(t);
+    return IsOrderValid(o);
+}
+
+} // namespace
+
 bool IsOrderValid(tjednotka* o) {
     torder* t = o->orders;
     if (t == nullptr) return true;
-    const bool building = IsBuildingObj(o);
-    tjednotka* target = GetObjectByNumber(t->p3);
     const char c = t->code;
+    if (c == '~' || c == '^') return MoveOrderValid(t);
+    const bool building = IsBuildingObj(o);
+    // The target is read by the orders that name one.
+    const auto target = [t] { return GetObjectByNumber(t->p3); };
     if (IsHoldingCode(c)) return !building;
     switch (static_cast<uint8_t>(c)) {
     case '4':
@@ -703,7 +726,6 @@ bool IsOrderValid(tjednotka* o) {
     }
     case '!': case 'u': return InsideBuilding(o);
     case '%': case '&': return HumanClass(o) == 9;
-    case '^': case '~': return t->next == nullptr || t->next->repeat != 0;
     case '2': case '3': {
         const int32_t bc = BuildingClassOf(o);
         return bc >= 31 && bc <= 33;
@@ -713,9 +735,12 @@ bool IsOrderValid(tjednotka* o) {
         return BuildingClassOf(o) == 36 || (v != nullptr && v->weapon == 31);
     }
     case '9': case 'W': case '_': case 'x': case 'b': case 'i': case 'j': case 'y': return building;
-    case ']': return building && target != nullptr && target->kind == kKindBuilding;
+    case ']': {
+        const tjednotka* q = target();
+        return building && q != nullptr && q->kind == kKindBuilding;
+    }
     case '<': {
-        const int32_t tc = BuildingClassOf(target);
+        const int32_t tc = BuildingClassOf(target());
         const bool depot = tc == 0 || tc == 1 || tc == 35;
         if (!depot) return false;
         if (!building) return true;
@@ -737,16 +762,19 @@ bool IsOrderValid(tjednotka* o) {
     case 'c': case 'w': return ReadyHumanOfClass(o, 1, 7);
     case 'C': case 'N': return CanCarryCargo(o);
     case 'm': return HasCargo(o, true);
-    case 'h': case 'o': return CanRepair(o, target);
+    case 'h': case 'o': return CanRepair(o, target());
     case 'l': return IsReadyClassType4(o);
     case 'r': return IsReadyClassType3(o);
     case 'Q': return IsMachine(o);
-    case 'T': return CanTakeOver(o, target);
+    case 'T': return CanTakeOver(o, target());
     case 'I': return CanBeInvisible(o);
     case 'G': return IsClass4Nation2(o);
     case 'L': return IsClass4Nation3(o);
     case 'g': return IsClass2Nation2WithTech17(o);
-    case 'k': return IsClass4WithTech33(o) && target != nullptr && target->side != o->side;
+    case 'k': {
+        const tjednotka* q = target();
+        return IsClass4WithTech33(o) && q != nullptr && q->side != o->side;
+    }
     case 'K': {
         const tvehicle* v = AsVehicle(o);
         return v != nullptr && v->nation == 2 && v->charge_fired == 0;
@@ -757,7 +785,8 @@ bool IsOrderValid(tjednotka* o) {
     case 'O': return true;
     case 'M': {
         const tclovek* h = AsHuman(o);
-        return !building && !(h != nullptr && target != nullptr && h->inside == target);
+        const tjednotka* q = target();
+        return !building && !(h != nullptr && q != nullptr && h->inside == q);
     }
     case '{': return t->next == nullptr && o->plan != 0;
     case '6': case '}': return !building && (!HexSeenBySide(o->side, t->p1, t->p2) || ObjectOnHex(t->p1, t->p2) != nullptr);
@@ -772,7 +801,7 @@ bool IsOrderValid(tjednotka* o) {
         if (HexDistance(o->x, o->y, t->p1, t->p2) <= 1) t->p5 = 1;
         return valid;
     }
-    case 130: return o->kind == kKindHuman && AsVehicle(target) != nullptr;
+    case 130: return o->kind == kKindHuman && AsVehicle(target()) != nullptr;
     case 131: return o->kind == kKindHuman;
     default: return !building;
     }
@@ -843,7 +872,7 @@ void AttackFromInside(tclovek* h, int32_t x, int32_t y, tjednotka* target) {
 
 } // namespace
 
-void ExecuteInsideOrders(tclovek* h) {
+[[gnu::noinline]] void ExecuteInsideOrders(tclovek* h) {
     torder* t = h->orders;
     if (t == nullptr) {
         const int32_t bc = BuildingClassOf(h->inside);
@@ -904,28 +933,9 @@ bool MayStayOnMap(const tjednotka* o) {
     return h != nullptr && h->inside == nullptr && IsPlacementSettled(o);
 }
 
-} // namespace
-
-void ExecuteOrders(tjednotka* o) {
-    g_search_result = 0;
-    while (o->orders != nullptr && !IsOrderValid(o)) {
-        o->plan = 0;
-        o->expire_value = 0;
-        if (o->orders->repeat != 0) {
-            FinishOrder(o, true);
-            break;
-        }
-        FinishOrder(o, false);
-    }
-    if (tclovek* h = AsHuman(o); h != nullptr && InsideBuilding(h)) {
-        ExecuteInsideOrders(h);
-        return;
-    }
-    OrderExecutorHooks().IdleBehaviour(o);
-    if (o->orders == nullptr || o->activity != 0) {
-        o->expire_value = 0;
-        return;
-    }
+// The head order of an object that is left with one and without an
+// activity after its idle behaviour.
+[[gnu::noinline]] void ExecuteHeadOrder(tjednotka* o) {
     if (!PreConvert(o) || o->orders == nullptr) return;
     const bool path = Instant(o) == Flow::Path && !IsBuildingObj(o);
     const bool waits = path && o->plan == 0 && Searchcredits < 0;
@@ -943,6 +953,39 @@ void ExecuteOrders(tjednotka* o) {
     // map: putting it back would write it over its container's hex.
     const tclovek* h = AsHuman(o);
     if (lift && (h == nullptr || h->inside == nullptr)) PlaceUnitOnMap(o, false);
+}
+
+} // namespace
+
+void ExecuteOrders(tjednotka* o) {
+    g_search_result = 0;
+    while (o->orders != nullptr && !HeadOrderValid(o)) {
+        o->plan = 0;
+        o->expire_value = 0;
+        if (o->orders->repeat != 0) {
+            FinishOrder(o, true);
+            break;
+        }
+        FinishOrder(o, false);
+    }
+    if (tclovek* h = AsHuman(o); h != nullptr && InsideBuilding(h)) {
+        ExecuteInsideOrders(h);
+        return;
+    }
+    OrderExecutorHooks().IdleBehaviour(o);
+    if (o->orders == nullptr || o->activity != 0) {
+        o->expire_value = 0;
+        return;
+    }
+    // A unit's move without a plan while the tick's search credits are
+    // spent (most of a big fight's units in most ticks): the move codes are
+    // not converted and go to the path stage, which makes the unit wait
+    // for a tick; the unit stays on the map.
+    if (IsMoveCode(o->orders->code) && !IsBuildingObj(o) && o->plan == 0 && Searchcredits < 0) {
+        WaitForSearchCredits(o);
+        return;
+    }
+    ExecuteHeadOrder(o);
 }
 
 void TOrderStages::ExecuteOrders(tjednotka* o) { korv::ExecuteOrders(o); }

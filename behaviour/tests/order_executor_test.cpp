@@ -11,6 +11,7 @@
 #include "behaviour/orders/order_executor.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
+#include "behaviour/unit_update.h"
 #include "behaviour/unit_steps.h"
 #include "bench/large_map.h"
 #include "core/random.h"
@@ -152,6 +153,35 @@ TEST_F(Executor, InSearchDebtAUnitWithAPlanWalksAndOneWithoutWaits) {
     EXPECT_EQ(planner->activity, 9);
     EXPECT_EQ(planner->act_duration, 1);
     EXPECT_EQ(NextFirstUnitSlot, planner->number);
+}
+
+// Every move kind without a plan waits in search debt the same way: one
+// tick's wait, the order kept, the unit left on its hex, and the next
+// pass beginning with the first that waited; a plan still walks.
+TEST_F(Executor, InSearchDebtEveryMoveKindWaitsOnItsHex) {
+    Searchcredits = -1;
+    int32_t first = 0;
+    int32_t x = 6;
+    for (const char code : {'/', '^', 'a', '~', 'M'}) {
+        tjednotka* u = Human(x, 10);
+        Order(u, code, x, 20);
+        x += 3;
+        if (first == 0) first = u->number;
+        ExecuteOrders(u);
+        EXPECT_EQ(u->activity, 9) << code;
+        EXPECT_EQ(u->act_duration, 1) << code;
+        EXPECT_EQ(u->act_progress, 0) << code;
+        EXPECT_EQ(u->act_flag, 0) << code;
+        ASSERT_NE(u->orders, nullptr) << code;
+        EXPECT_EQ(u->orders->code, code);
+        EXPECT_EQ(Hex(u->x, u->y).unit, u) << code;
+        EXPECT_EQ(NextFirstUnitSlot, first) << code;
+        // The wait ends into idleness at the next update, and the order waits again.
+        u->act_progress = 1;
+        UpdateUnit(u);
+        EXPECT_EQ(u->activity, 9) << code;
+        EXPECT_EQ(u->act_progress, 1) << code;
+    }
 }
 
 TEST_F(Executor, UnitsWalkToTheirHexThroughTheUnitUpdate) {

@@ -53,11 +53,6 @@ void TakeHexNodes(tmapgrid& m, int32_t gx, int32_t gy) {
     }
 }
 
-bool OutsideNodes(const tmapgrid& m, int32_t gx, int32_t gy) {
-    return gy < m.first_node_row || gy > m.last_node_row || gy < 0 || gy >= kNodeRows ||
-           gx < m.node_row_first[gy] || gx > m.node_row_last[gy];
-}
-
 #if defined(__SANITIZE_ADDRESS__)
 #define KORV_HEX_ROWS_APART 1
 #elif defined(__has_feature)
@@ -224,12 +219,6 @@ bool IsDiscOnMap(int32_t c0, int32_t r0, int32_t n) {
     return true;
 }
 
-bool IsOutsideGraphicMap(int32_t gx, int32_t gy) {
-    const tmapgrid* m = CurrentMap;
-    if (m == nullptr) return true;
-    return OutsideNodes(*m, gx, gy);
-}
-
 bool IsBlockedOrOutside(int32_t x, int32_t y) {
     if (IsOutsideMap(x, y)) return true;
     const uint8_t z = MapRows[y][x].zone;
@@ -243,10 +232,6 @@ void ClampToMap(int32_t& x, int32_t& y) {
     if (y > m->last_row) y = m->last_row;
     if (x < m->row_first[y]) x = m->row_first[y];
     if (x > m->row_last[y]) x = m->row_last[y];
-}
-
-tgraphichex* NodeAt(int32_t gx, int32_t gy) {
-    return IsOutsideGraphicMap(gx, gy) ? nullptr : &NodeRows[gy][gx];
 }
 
 void ClampViewToMap() {

@@ -142,7 +142,17 @@ inline bool IsOutsideMap(int32_t x, int32_t y) {
     if (y < m->first_row || y > m->last_row) return true;
     return x < m->row_first[y] || x > m->row_last[y];
 }
-bool IsOutsideGraphicMap(int32_t gx, int32_t gy);
+// Whether (gx, gy) lies off the node lattice of map m.
+inline bool OutsideNodes(const tmapgrid& m, int32_t gx, int32_t gy) {
+    return gy < m.first_node_row || gy > m.last_node_row || gy < 0 || gy >= kNodeRows ||
+           gx < m.node_row_first[gy] || gx > m.node_row_last[gy];
+}
+// The node test and access are inline too: a unit's step wears the ground
+// of fourteen nodes.
+inline bool IsOutsideGraphicMap(int32_t gx, int32_t gy) {
+    const tmapgrid* m = CurrentMap;
+    return m == nullptr || OutsideNodes(*m, gx, gy);
+}
 // Whether every hex within n steps of (c0, r0) lies on the map.
 bool IsDiscOnMap(int32_t c0, int32_t r0, int32_t n);
 bool IsBlockedOrOutside(int32_t x, int32_t y);
@@ -151,7 +161,9 @@ void ClampToMap(int32_t& x, int32_t& y);
 // The hex at (x, y) when it lies on the map, else nil.
 inline thexcell* HexAt(int32_t x, int32_t y) { return IsOutsideMap(x, y) ? nullptr : &MapRows[y][x]; }
 // The node at (gx, gy) when it lies on the node lattice of the map, else nil.
-tgraphichex* NodeAt(int32_t gx, int32_t gy);
+inline tgraphichex* NodeAt(int32_t gx, int32_t gy) {
+    return IsOutsideGraphicMap(gx, gy) ? nullptr : &NodeRows[gy][gx];
+}
 
 // Keeps the view rectangle (sides.h) inside the current map's view bounds,
 // its corner and sizes even; the rectangle as a TMapRect.

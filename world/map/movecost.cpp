@@ -283,6 +283,7 @@ void ComputeHexSurface(int32_t x, int32_t y) {
     int32_t gx, gy;
     HexToGraphicHex(x, y, gx, gy);
     int32_t density = 0, growth = 0;
+#pragma GCC unroll 7
     for (int d = 0; d <= 6; ++d) {
         const tgraphichex& n = Node(gx + HexDirX[d], gy + HexDirY[d]);
         const int32_t w = d == 6 ? 3 : 1;
@@ -330,11 +331,13 @@ const std::array<TSlopeClimbs, 256>& SlopeClimbTable() {
     return table;
 }
 
-void StepClimbs(const thexcell* const around[7], int32_t climb[7]) {
-    const std::array<TSlopeClimbs, 256>& table = SlopeClimbTable();
-    alignas(16) uint8_t most[16];
 #if defined(__SSE2__)
+// The climbs of directions 0..5 in bytes 0..5; `most` gets the steepest
+// parts, byte 12 that of direction 6.
+[[gnu::always_inline]] inline __m128i ClimbBytes(const thexcell* const around[7], __m128i& most) {
+    const std::array<TSlopeClimbs, 256>& table = SlopeClimbTable();
     __m128i m = _mm_setzero_si128();
+#pragma GCC unroll 6
     for (int d = 0; d < 6; ++d)
         if (around[d] != nullptr)
             m = _mm_max_epu8(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(table[around[d]->slope].v)));
@@ -344,20 +347,30 @@ void StepClimbs(const thexcell* const around[7], int32_t climb[7]) {
         const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table[around[6]->slope].v));
         m = _mm_max_epu8(m, _mm_and_si128(own, _mm_load_si128(reinterpret_cast<const __m128i*>(kFirst12))));
     }
+    most = m;
     // Direction d climbs min(up, 9) when the up climb is at least the down
     // one, else falls min(down, 9) + 9.
     const __m128i nine = _mm_set1_epi8(9);
     const __m128i down = _mm_srli_si128(m, 6);
     const __m128i up_first = _mm_cmpeq_epi8(_mm_max_epu8(m, down), m);
-    const __m128i climbs = _mm_or_si128(_mm_and_si128(up_first, _mm_min_epu8(m, nine)),
-                                        _mm_andnot_si128(up_first, _mm_add_epi8(_mm_min_epu8(down, nine), nine)));
+    return _mm_or_si128(_mm_and_si128(up_first, _mm_min_epu8(m, nine)),
+                        _mm_andnot_si128(up_first, _mm_add_epi8(_mm_min_epu8(down, nine), nine)));
+}
+#endif
+
+void StepClimbs(const thexcell* const around[7], int32_t climb[7]) {
+#if defined(__SSE2__)
+    __m128i m;
+    const __m128i climbs = ClimbBytes(around, m);
+    alignas(16) uint8_t most[16];
     alignas(16) uint8_t c[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(c), climbs);
     _mm_store_si128(reinterpret_cast<__m128i*>(most), m);
     for (int32_t d = 0; d < 6; ++d) climb[d] = c[d];
     climb[6] = most[12] < 9 ? most[12] : 9;
 #else
-    std::fill(std::begin(most), std::end(most), uint8_t{0});
+    const std::array<TSlopeClimbs, 256>& table = SlopeClimbTable();
+    uint8_t most[16] = {};
     for (int d = 0; d <= 6; ++d) {
         if (around[d] == nullptr) continue;
         const uint8_t* v = table[around[d]->slope].v;
@@ -393,6 +406,41 @@ void StepIndicesFrom(thexcell* h, const thexcell* const around[7], int32_t first
     int32_t climb[7];
     StepClimbs(around, climb);
     for (int32_t d = first; d <= last; ++d) h->step[d] = static_cast<int16_t>(climb[d] * 64 + b);
+}
+
+// All seven step indices of a hex whose six neighbours lie on the map
+// (around[6] is the hex): the same values as StepIndicesFrom over 0..6,
+// with the seven directions' climbs and indices made side by side.
+void AllStepIndicesInside(thexcell* h, const thexcell* const around[7]) {
+#if defined(__SSE2__)
+    if ((h->move_flags & 3) != 0) {
+        for (int32_t d = 0; d <= 6; ++d) h->step[d] = kBlockedStep;
+        return;
+    }
+    int32_t sum = 0;
+#pragma GCC unroll 7
+    for (int d = 0; d <= 6; ++d) {
+        if (around[d]->surface == 64) {
+            for (int32_t k = 0; k <= 6; ++k) h->step[k] = kBlockedStep;
+            return;
+        }
+        sum += GroundFactor(around[d]->ground);
+    }
+    const int32_t b = 4 * sum / 7;
+    __m128i m;
+    const __m128i climbs = ClimbBytes(around, m);
+    // Direction 6 climbs min(most[12], 9): byte 12 moved to lane 6.
+    const int32_t climb6 = std::min(_mm_extract_epi16(m, 6) & 0xFF, 9);
+    __m128i w = _mm_unpacklo_epi8(climbs, _mm_setzero_si128());
+    w = _mm_insert_epi16(w, climb6, 6);
+    // climb * 64 + b in 16 bits wraps as the narrowing of the 32-bit sum does.
+    w = _mm_add_epi16(_mm_slli_epi16(w, 6), _mm_set1_epi16(static_cast<int16_t>(b)));
+    alignas(16) int16_t out[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), w);
+    std::copy(out, out + 7, h->step);
+#else
+    StepIndicesFrom(h, around, 0, 6);
+#endif
 }
 
 void ComputeStepIndices(int32_t x, int32_t y, int32_t first, int32_t last) {
@@ -460,25 +508,31 @@ void RefreshHexTerrain(int32_t x, int32_t y) {
 void RefreshTerrainRings(int32_t x, int32_t y, int32_t n) {
     if (n < 0) n = 0;
     const int32_t reach = n + 1;
-    for (int32_t r = y - n; r <= y + n; ++r)
-        for (int32_t c = x - n; c <= x + n; ++c)
-            if (HexDistance(x, y, c, r) <= n) ComputeHexSurface(c, r);
+    // The hexes within distance d of (x, y) in row y + dy run from
+    // x + max(-d, dy - d) to x + min(d, dy + d), in the order of the rows.
+    for (int32_t dy = -n; dy <= n; ++dy)
+        for (int32_t c = x + std::max(-n, dy - n), last = x + std::min(n, dy + n); c <= last; ++c)
+            ComputeHexSurface(c, y + dy);
     // With every neighbour of the hexes on the map, they are read from the
     // rows at once.
     const bool inside = IsDiscOnMap(x, y, reach + 1);
-    for (int32_t r = y - reach; r <= y + reach; ++r)
-        for (int32_t c = x - reach; c <= x + reach; ++c) {
-            if (HexDistance(x, y, c, r) > reach) continue;
-            if (!inside) {
-                ComputeHexStepIndices(c, r);
-                continue;
-            }
-            thexcell* h = &Hex(c, r);
-            const thexcell* around[7];
-            for (int d = 0; d < 6; ++d) around[d] = &Hex(c + HexDirX[d], r + HexDirY[d]);
-            around[6] = h;
-            StepIndicesFrom(h, around, 0, 6);
+    for (int32_t dy = -reach; dy <= reach; ++dy) {
+        const int32_t r = y + dy;
+        const int32_t first = x + std::max(-reach, dy - reach), last = x + std::min(reach, dy + reach);
+        if (!inside) {
+            for (int32_t c = first; c <= last; ++c) ComputeHexStepIndices(c, r);
+            continue;
         }
+        thexcell* const rows[3] = {MapRows[r - 1], MapRows[r], MapRows[r + 1]};
+        for (int32_t c = first; c <= last; ++c) {
+            thexcell* h = &rows[1][c];
+            const thexcell* around[7];
+#pragma GCC unroll 6
+            for (int d = 0; d < 6; ++d) around[d] = &rows[1 + HexDirY[d]][c + HexDirX[d]];
+            around[6] = h;
+            AllStepIndicesInside(h, around);
+        }
+    }
 }
 
 void ShowMapLayer(int32_t layer, int32_t direction) {

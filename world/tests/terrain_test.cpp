@@ -173,6 +173,73 @@ TEST_F(TerrainTest, ValuesOutsideTheTablesCostNothing) {
     EXPECT_EQ(GroundFactor(8), 3);
 }
 
+// The rings' refresh gives every hex within n of the centre its surface
+// and every hex within n + 1 its step indices as the single-hex
+// computations do, whatever stood there before: over rough ground with
+// water, rock, blocked hexes and unknown ground kinds, in the middle of
+// the map and at its edges.
+TEST(TerrainRingsTest, RefreshEqualsThePlainRecomputation) {
+    BuildMoveCostTables();
+    TMapBuilder b(24, 20);
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    b.Heights([&](int32_t, int32_t) { return static_cast<uint8_t>(next(10)); });
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = -20; x < 44; ++x) {
+            if (IsOutsideMap(x, y)) continue;
+            b.Grass(x, y, static_cast<int32_t>(next(128)), static_cast<int32_t>(next(32)));
+            if (next(6) == 0) b.Ground(x, y, static_cast<uint8_t>(next(8)));
+        }
+    tmapgrid* m = b.Preprocess();
+    const auto each_hex = [m](const auto& f) {
+        for (int32_t r = m->first_row; r <= m->last_row; ++r)
+            for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c) f(c, r);
+    };
+    std::vector<thexcell*> cells;
+    each_hex([&](int32_t c, int32_t r) { cells.push_back(&Hex(c, r)); });
+    for (thexcell* h : cells) {
+        if (next(9) == 0) h->move_flags = static_cast<uint8_t>(next(4));
+        if (next(40) == 0) h->ground = 30;
+        for (int16_t& s : h->step) s = static_cast<int16_t>(next(3000)); // left stale
+        h->surface = static_cast<uint8_t>(next(65));
+    }
+    const auto state = [&] {
+        std::vector<int16_t> v;
+        for (const thexcell* h : cells) {
+            v.push_back(h->surface);
+            v.insert(v.end(), std::begin(h->step), std::end(h->step));
+        }
+        return v;
+    };
+    const auto restore = [&](const std::vector<int16_t>& v) {
+        size_t i = 0;
+        for (thexcell* h : cells) {
+            h->surface = static_cast<uint8_t>(v[i++]);
+            for (int16_t& s : h->step) s = v[i++];
+        }
+    };
+    const std::vector<int16_t> start = state();
+    const int32_t centres[][2] = {{12, 10}, {3, 2}, {0, 0}, {23, 19}, {1, 10}, {22, 9}, {12, 1}, {12, 18}};
+    for (const auto& at : centres)
+        for (int32_t n = 0; n <= 3; ++n) {
+            restore(start);
+            RefreshTerrainRings(at[0], at[1], n);
+            const std::vector<int16_t> rings = state();
+            restore(start);
+            each_hex([&](int32_t c, int32_t r) {
+                if (HexDistance(at[0], at[1], c, r) <= n) ComputeHexSurface(c, r);
+            });
+            each_hex([&](int32_t c, int32_t r) {
+                if (HexDistance(at[0], at[1], c, r) <= n + 1) ComputeHexStepIndices(c, r);
+            });
+            EXPECT_EQ(rings, state()) << at[0] << "," << at[1] << " n " << n;
+        }
+    FreeMapGrid(m);
+}
+
 TEST_F(TerrainTest, HoverGlidesOverWater) {
     Hex(7, 6).ground = 4; // a ground kind only a hover vehicle crosses
     RefreshTerrainRings(7, 6, 1);
