@@ -595,7 +595,7 @@ void ScanSight(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, int32_t
             if (!ignore_terrain) {
                 const int32_t top = hex->height > hex->sight_height ? hex->height : hex->sight_height;
                 const int32_t need = DivideByRingDistance((top + 8 - eye) * 1000, e);
-                const int32_t block = ((n > 2 && EnvBlocksSight(*hex)) || BuildingWallsSight(*hex))
+                const int32_t block = ((EnvBlocksSight(*hex) && n > 2) || BuildingWallsSight(*hex))
                                           ? 127
                                           : DivideByRingDistance((hex->height - eye) * 1000, e);
                 const int32_t lowest = PassSectors(horizon, e, BiasedHorizon(ToHorizon(block))) - 128;
