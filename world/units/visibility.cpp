@@ -208,10 +208,9 @@ int32_t LocalSlot() { return LocalSide == 0 ? -1 : GetVisionSlot(LocalSide); }
     if (now >= 1) h->seen[slot] = o != nullptr ? o->kind : 0;
 }
 
-// A resource source is a map mark: a hex without one detects nothing, and
-// the hook is not asked.
-void DetectSource(tjednotka* viewer, const thexcell& h, int32_t slot, int32_t level, int32_t x, int32_t y) {
-    if (h.mark <= 0) return;
+// DetectSource on a hex that holds a map mark.
+[[gnu::noinline]] void DetectMarkedSource(tjednotka* viewer, const thexcell& h, int32_t slot, int32_t level, int32_t x,
+                                          int32_t y) {
     if (const tbuilding* b = AsBuilding(h.unit)) {
         if (GetVisionSlot(b->side) != GetVisionSlot(viewer->side)) return;
         const int32_t cls = BuildingClassOf(b);
@@ -225,6 +224,13 @@ void DetectSource(tjednotka* viewer, const thexcell& h, int32_t slot, int32_t le
         hooks.ShowGameHint(382, 30000);
         hooks.AddLogMessage(0, 0, x, y, 382, {});
     }
+}
+
+// A resource source is a map mark: a hex without one detects nothing, and
+// the hook is not asked. The scan asks this of nearly every hex it gives a
+// weight, and nearly none holds a mark: the test is inline, the rest a call.
+inline void DetectSource(tjednotka* viewer, const thexcell& h, int32_t slot, int32_t level, int32_t x, int32_t y) {
+    if (h.mark > 0) DetectMarkedSource(viewer, h, slot, level, x, y);
 }
 
 // Calls f(side, slot) for every side a source applies to.
