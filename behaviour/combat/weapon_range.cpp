@@ -67,7 +67,8 @@ uint32_t EnemySides(int32_t side) {
     const uint8_t* row = SideAttitude[side];
 #if defined(__SSE2__)
     const __m128i others = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 1));
-    const auto enemies = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(others, _mm_set1_epi8(static_cast<char>(kEnemy)))));
+    const __m128i enemy = _mm_set1_epi8(static_cast<char>(kEnemy));
+    const auto enemies = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(others, enemy)));
     return (enemies & 0xFFu) << 1;
 #else
     uint32_t m = 0;

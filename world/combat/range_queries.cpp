@@ -150,7 +150,8 @@ bool HasLineOfSight(const tjednotka* v, const tjednotka* t, int32_t min_range, i
     for (int32_t u = 1; u < d; ++u) {
         int32_t low = kBlocked;
         const TSectorRow row = RingSectorRow(u);
-        for (int32_t s = from, sector = first_sector; s <= to; ++s, sector = sector + 1 < kSightSectors ? sector + 1 : 0) {
+        for (int32_t s = from, sector = first_sector; s <= to;
+             ++s, sector = sector + 1 < kSightSectors ? sector + 1 : 0) {
             const int32_t dx = row.dx[sector], dy = row.dy[sector];
             const int32_t hx = t->x + dx, hy = t->y + dy;
             if (hx == last_x && hy == last_y) continue;

@@ -494,7 +494,9 @@ bool BoundsMayMeet(const TBlockSummary& b, const TLaneClause& q) {
     return std::max({FromZero(dx0, dx1), FromZero(dy0, dy1), FromZero(dx0 - dy1, dx1 - dy0)}) <= q.reach;
 }
 
-[[maybe_unused]] bool BlockMayMeet(const TBlockSummary& b, const TLaneClause& q) { return MasksMayMeet(b, q) && BoundsMayMeet(b, q); }
+[[maybe_unused]] bool BlockMayMeet(const TBlockSummary& b, const TLaneClause& q) {
+    return MasksMayMeet(b, q) && BoundsMayMeet(b, q);
+}
 
 // The same test of 32 blocks from `at` in the lanes, one bit a block.
 template <int32_t N> [[maybe_unused]] uint32_t BlocksPlain(const TLanes<N>& b, int32_t at, const TLaneClause& q) {
